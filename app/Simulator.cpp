@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "Installer.h"
-#include "addin/DefaultFolders.h"
+#include "core/DefaultFolders.h"
 #include "base/ComError.h"
 #include "base/TextFile.h"
 #include "outlook/SampleStore.h"

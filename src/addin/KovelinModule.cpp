@@ -1,7 +1,7 @@
 // The add-in's module (Kovelin): the entry points through which its host attaches it and creates
 // its classes, as a COM server's class factory does. The module keeps its own process state.
 #include "addin/ClassFactory.h"
-#include "addin/ProcessState.h"
+#include "core/ProcessState.h"
 #include "base/MessageLoop.h"
 #include "forms/ModalDriver.h"
 #include "host/ClassRegistry.h"

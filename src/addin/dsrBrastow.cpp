@@ -1,8 +1,8 @@
 #include "addin/dsrBrastow.h"
 
-#include "addin/DefaultFolders.h"
-#include "addin/ProcessState.h"
-#include "addin/mUpgrade.h"
+#include "core/DefaultFolders.h"
+#include "core/ProcessState.h"
+#include "core/mUpgrade.h"
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
 #include "base/Required.h"

@@ -1,6 +1,6 @@
 #include "explorer/cExplorer.h"
 
-#include "addin/ProcessState.h"
+#include "core/ProcessState.h"
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
 #include "base/Required.h"

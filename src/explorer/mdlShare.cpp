@@ -3,8 +3,8 @@
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "addin/ErrorLogFile.h"
-#include "addin/ProcessState.h"
+#include "core/ErrorLogFile.h"
+#include "core/ProcessState.h"
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
 #include "base/Required.h"

@@ -1,6 +1,6 @@
 #include "model/Ctab4.h"
 
-#include "addin/ProcessState.h"
+#include "core/ProcessState.h"
 #include "base/ErrorHandler.h"
 #include "base/Text.h"
 #include "model/FolderCommonSettings.h"

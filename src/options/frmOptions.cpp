@@ -1,6 +1,6 @@
 #include "options/frmOptions.h"
 
-#include "addin/ProcessState.h"
+#include "core/ProcessState.h"
 #include "base/ErrorHandler.h"
 #include "base/Required.h"
 #include "base/Text.h"

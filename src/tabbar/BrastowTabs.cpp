@@ -3,7 +3,7 @@
 #include <cmath>
 #include <pugixml.hpp>
 
-#include "addin/ProcessState.h"
+#include "core/ProcessState.h"
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
 #include "base/Required.h"

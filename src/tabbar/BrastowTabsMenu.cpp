@@ -1,7 +1,7 @@
 // The bar menu, the keyboard shortcuts and moving whole bars by dragging them.
 #include <cmath>
 
-#include "addin/ProcessState.h"
+#include "core/ProcessState.h"
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
 #include "base/Required.h"

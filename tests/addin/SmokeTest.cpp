@@ -2,9 +2,9 @@
 // shows until the simulator program exists.
 #include <gtest/gtest.h>
 
-#include "addin/ErrorLogFile.h"
-#include "addin/ProcessState.h"
-#include "addin/mUpgrade.h"
+#include "core/ErrorLogFile.h"
+#include "core/ProcessState.h"
+#include "core/mUpgrade.h"
 #include "base/ErrorHandler.h"
 #include "os/OsServices.h"
 #include "platform/HelpTopics.h"

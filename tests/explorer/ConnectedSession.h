@@ -4,7 +4,7 @@
 #pragma once
 
 #include "addin/ClassFactory.h"
-#include "addin/ProcessState.h"
+#include "core/ProcessState.h"
 #include "addin/dsrBrastow.h"
 #include "explorer/cExplorer.h"
 #include "os/OsServices.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "addin/ProcessState.h"
+#include "core/ProcessState.h"
 #include "outlook/StandInFolder.h"
 #include "support/AddinSession.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "addin/ProcessState.h"
+#include "core/ProcessState.h"
 #include "options/frmFirstEnableAsk.h"
 #include "options/frmOptions.h"
 #include "support/AddinSession.h"

@@ -1,7 +1,7 @@
 #include "support/AddinSession.h"
 
-#include "addin/DefaultFolders.h"
-#include "addin/ProcessState.h"
+#include "core/DefaultFolders.h"
+#include "core/ProcessState.h"
 #include "outlook/StandInFolder.h"
 #include "support/SmallStore.h"
 #include "windows/DlModules.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "addin/ProcessState.h"
+#include "core/ProcessState.h"
 #include "base/Clock.h"
 #include "base/MessageLoop.h"
 #include "os/OsServices.h"

@@ -1,4 +1,4 @@
-#include "addin/CLibZenquor.h"
+#include "core/CLibZenquor.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "addin/CLibZenquor.h"
+#include "core/CLibZenquor.h"
 #include "base/Collection.h"
 #include "host/Application.h"
 #include "host/Cdo.h"

@@ -1,6 +1,6 @@
-#include "addin/DefaultFolders.h"
+#include "core/DefaultFolders.h"
 
-#include "addin/ProcessState.h"
+#include "core/ProcessState.h"
 
 namespace kov {
 namespace {

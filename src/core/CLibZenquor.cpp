@@ -1,4 +1,4 @@
-#include "addin/CLibZenquor.h"
+#include "core/CLibZenquor.h"
 
 #include "base/AppInfo.h"
 #include "base/ComError.h"

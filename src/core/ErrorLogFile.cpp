@@ -1,4 +1,4 @@
-#include "addin/ErrorLogFile.h"
+#include "core/ErrorLogFile.h"
 
 #include <cstdio>
 #include <ctime>

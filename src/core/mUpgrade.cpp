@@ -1,9 +1,9 @@
-#include "addin/mUpgrade.h"
+#include "core/mUpgrade.h"
 
 #include <memory>
 #include <vector>
 
-#include "addin/ProcessState.h"
+#include "core/ProcessState.h"
 #include "base/AppInfo.h"
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"

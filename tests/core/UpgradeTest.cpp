@@ -1,8 +1,8 @@
-#include "addin/mUpgrade.h"
+#include "core/mUpgrade.h"
 
 #include <gtest/gtest.h>
 
-#include "addin/ProcessState.h"
+#include "core/ProcessState.h"
 #include "base/ComError.h"
 #include "support/TestSession.h"
 #include "windows/DlModules.h"

@@ -1,4 +1,4 @@
-#include "addin/ProcessState.h"
+#include "core/ProcessState.h"
 
 #include <stdexcept>
 
