@@ -71,9 +71,8 @@ std::string ShowControls(const std::string& prefix, const outlook::StandInContro
     }
     out += "\n";
     if (control->Type() == host::msoControlPopup) {
-      out +=
-          ShowControls(prefix + control->Caption() + "/",
-                       *std::dynamic_pointer_cast<outlook::StandInControls>(control->Controls()));
+      out += ShowControls(prefix + control->Caption() + "/",
+                          *dynamic_pointer_cast<outlook::StandInControls>(control->Controls()));
     }
   }
   return out;
@@ -87,7 +86,7 @@ std::shared_ptr<outlook::StandInControl> FindControl(const outlook::StandInContr
       return control;
     }
     if (control->Type() == host::msoControlPopup) {
-      auto inner = std::dynamic_pointer_cast<outlook::StandInControls>(control->Controls());
+      auto inner = dynamic_pointer_cast<outlook::StandInControls>(control->Controls());
       if (auto found = FindControl(*inner, caption)) return found;
     }
   }
@@ -251,7 +250,7 @@ void ScriptRunner::Snapshot(const std::string& file) {
   auto page = Active()->Page();
   auto dv = page->GetElementById("DV")->Style();
   auto element = page->GetElementById("ViewCtlFolder");
-  auto view = element ? std::dynamic_pointer_cast<host::ViewControl>(element->Object()) : nullptr;
+  auto view = element ? dynamic_pointer_cast<host::ViewControl>(element->Object()) : nullptr;
   std::string items;
   if (view) {
     for (const auto& item : view->VisibleItems())
@@ -284,13 +283,13 @@ int ScriptRunner::BarNumber(const std::string& name) {
 std::shared_ptr<BrastowTabs> ScriptRunner::TabBar() {
   auto page = Active()->Page();
   auto element = page ? page->GetElementById("Tabs") : nullptr;
-  auto tabs = element ? std::dynamic_pointer_cast<BrastowTabs>(element->Object()) : nullptr;
+  auto tabs = element ? dynamic_pointer_cast<BrastowTabs>(element->Object()) : nullptr;
   if (!tabs) throw LineFailed("the active explorer shows no tab bars");
   return tabs;
 }
 
 std::shared_ptr<outlook::StandInExplorer> ScriptRunner::Active() {
-  auto active = std::dynamic_pointer_cast<outlook::StandInExplorer>(
+  auto active = dynamic_pointer_cast<outlook::StandInExplorer>(
       sim_.Outlook().Application()->ActiveExplorer());
   if (!active) throw BadInput("no explorer is open");
   return active;
@@ -403,7 +402,7 @@ void ScriptRunner::Show(const Line& line) {
     // The add-in publishes its connection object; it knows which wrapper serves which window.
     std::shared_ptr<dsrBrastow> addIn;
     try {
-      addIn = std::dynamic_pointer_cast<dsrBrastow>(
+      addIn = dynamic_pointer_cast<dsrBrastow>(
           sim_.Outlook().Application()->COMAddIns()->Item(dsrBrastow::kProgId)->Object());
     } catch (const ComError&) {
       // Not loaded: no keys to show.
@@ -431,17 +430,17 @@ void ScriptRunner::Show(const Line& line) {
     if (text.empty()) throw BadInput("there is no registry key " + argument);
     Print(text);
   } else if (what == "hidden") {
-    auto folder = std::dynamic_pointer_cast<outlook::StandInFolder>(FolderAt(argument));
+    auto folder = dynamic_pointer_cast<outlook::StandInFolder>(FolderAt(argument));
     for (const auto& message : folder->Data()->hidden) {
       Print(message.subject + ": " + Replace(message.body, "\r\n", "\\r\\n"));
     }
     if (folder->Data()->hidden.empty()) Print("no hidden messages");
   } else if (what == "items") {
     auto explorer = Active();
-    std::shared_ptr<host::ViewControl> view;
+    Ref<host::ViewControl> view;
     if (auto page = explorer->Page()) {
       if (auto element = page->GetElementById("ViewCtlFolder")) {
-        view = std::dynamic_pointer_cast<host::ViewControl>(element->Object());
+        view = dynamic_pointer_cast<host::ViewControl>(element->Object());
       }
     }
     if (!view) {
@@ -456,7 +455,7 @@ void ScriptRunner::Show(const Line& line) {
   } else if (what == "filter") {
     auto page = Active()->Page();
     auto element = page ? page->GetElementById("ViewCtlFolder") : nullptr;
-    auto view = element ? std::dynamic_pointer_cast<host::ViewControl>(element->Object()) : nullptr;
+    auto view = element ? dynamic_pointer_cast<host::ViewControl>(element->Object()) : nullptr;
     Print(view ? "filter: " + view->Filter() : "filter: (no view control)");
   } else if (what == "log") {
     Print("LibZenquor.log:\n" + FileText(sim_.AddinFolder() + "/LibZenquor.log") + "Log.txt:\n" +
@@ -578,7 +577,7 @@ void ScriptRunner::Execute(const Line& line) {
     auto pages = sim_.Outlook().OpenFolderProperties(FolderAt(words[1]));
     Print("pages added: " + std::to_string(pages->Count()));
     for (const auto& page : pages->pages_) {
-      Print(std::string("page: ") + (std::dynamic_pointer_cast<BrastowOptions>(page.first)
+      Print(std::string("page: ") + (dynamic_pointer_cast<BrastowOptions>(page.first)
                                          ? "Kovelin.BrastowOptions"
                                          : "another add-in's page"));
     }

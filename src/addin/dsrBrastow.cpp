@@ -1,12 +1,11 @@
 #include "addin/dsrBrastow.h"
 
+#include "base/ComError.h"
+#include "base/ErrorHandler.h"
+#include "base/Text.h"
 #include "core/DefaultFolders.h"
 #include "core/ProcessState.h"
 #include "core/mUpgrade.h"
-#include "base/ComError.h"
-#include "base/ErrorHandler.h"
-#include "base/Required.h"
-#include "base/Text.h"
 #include "explorer/cExplorer.h"
 #include "explorer/mdlShare.h"
 #include "forms/ModalDriver.h"
@@ -113,7 +112,7 @@ void dsrBrastow::InitAll(const host::ApplicationPtr& Application, host::Explorer
     olNS_ = g.gobjOLApp->GetNamespace("MAPI");
     std::weak_ptr<dsrBrastow> self = weak_from_this();
     optionsPagesId_ = olNS_->OptionsPagesAdd.Connect(
-        [self](std::shared_ptr<host::PropertyPages> pages, host::FolderPtr folder) {
+        [self](Ref<host::PropertyPages> pages, host::FolderPtr folder) {
           if (auto connection = self.lock()) connection->olNS_OptionsPagesAdd(pages, folder);
         });
     if (!g.gobjHelp) g.gobjHelp = std::make_shared<CHtmlHelp>();
@@ -130,7 +129,7 @@ void dsrBrastow::InitAll(const host::ApplicationPtr& Application, host::Explorer
   }
 }
 
-std::shared_ptr<cExplorer> dsrBrastow::AddExplorer(const host::ExplorerPtr& Explorer) {
+Ref<cExplorer> dsrBrastow::AddExplorer(const host::ExplorerPtr& Explorer) {
   ProcessState& g = G();
   auto wrapper = std::make_shared<cExplorer>();
   if (g.gintExplorerCount == 32767) throw ComError(6, "Kovelin", "Overflow");
@@ -156,13 +155,12 @@ void dsrBrastow::eExplorers_NewExplorer(const host::ExplorerPtr& Explorer) {
   }
 }
 
-void dsrBrastow::olNS_OptionsPagesAdd(const std::shared_ptr<host::PropertyPages>& Pages,
+void dsrBrastow::olNS_OptionsPagesAdd(const Ref<host::PropertyPages>& Pages,
                                       const host::FolderPtr& Folder) {
   ProcessState& g = G();
   try {
-    if (Required(g.gobjRegistry).GetValue(g.gstrRegFolders, "ShowPage", "1").ToString() == "0")
-      return;
-    if (std::dynamic_pointer_cast<host::NameSpace>(Folder->Parent())) return;
+    if (g.gobjRegistry->GetValue(g.gstrRegFolders, "ShowPage", "1").ToString() == "0") return;
+    if (dynamic_pointer_cast<host::NameSpace>(Folder->Parent())) return;
     const std::string path = Folder->FolderPath();
     if (InStr(path, "Search Folders", Compare::Text) > 0) return;
     if (UCase(Left(path, 10)) == "\\\\HOTMAIL\\") return;

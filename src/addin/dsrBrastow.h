@@ -38,19 +38,18 @@ class dsrBrastow : public host::ComObject,
   virtual std::string KeyOfExplorer(const host::ExplorerPtr& explorer) const;
 
   void InitAll(const host::ApplicationPtr& Application, host::ExplorerPtr Explorer = nullptr);
-  std::shared_ptr<cExplorer> AddExplorer(const host::ExplorerPtr& Explorer);
+  Ref<cExplorer> AddExplorer(const host::ExplorerPtr& Explorer);
   void SetOjectsToNothing();
 
   void eExplorers_NewExplorer(const host::ExplorerPtr& Explorer);
-  void olNS_OptionsPagesAdd(const std::shared_ptr<host::PropertyPages>& Pages,
-                            const host::FolderPtr& Folder);
+  void olNS_OptionsPagesAdd(const Ref<host::PropertyPages>& Pages, const host::FolderPtr& Folder);
 
  private:
   void Unlisten();
 
-  std::shared_ptr<host::Explorers> eExplorers_;
+  Ref<host::Explorers> eExplorers_;
   int newExplorerId_ = 0;
-  std::shared_ptr<host::NameSpace> olNS_;
+  Ref<host::NameSpace> olNS_;
   int optionsPagesId_ = 0;
   std::unique_ptr<Timer> timerTerminate_;
 };

@@ -5,7 +5,7 @@
 namespace kov {
 namespace {
 
-std::string NameOrEmpty(const std::shared_ptr<host::NameSpace>& nameSpace, int32_t folder) {
+std::string NameOrEmpty(const Ref<host::NameSpace>& nameSpace, int32_t folder) {
   try {
     return nameSpace->GetDefaultFolder(folder)->Name();
   } catch (...) {
@@ -15,7 +15,7 @@ std::string NameOrEmpty(const std::shared_ptr<host::NameSpace>& nameSpace, int32
 
 }  // namespace
 
-void ReadDefaultFolderNames(const std::shared_ptr<host::NameSpace>& nameSpace) {
+void ReadDefaultFolderNames(const Ref<host::NameSpace>& nameSpace) {
   ProcessState& g = G();
   g.gstrSentItems = nameSpace->GetDefaultFolder(host::olFolderSentMail)->Name();
   g.gstrDeletedItems = nameSpace->GetDefaultFolder(host::olFolderDeletedItems)->Name();

@@ -9,6 +9,6 @@
 
 namespace kov {
 
-void ReadDefaultFolderNames(const std::shared_ptr<host::NameSpace>& nameSpace);
+void ReadDefaultFolderNames(const Ref<host::NameSpace>& nameSpace);
 
 }  // namespace kov

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "core/CLibZenquor.h"
 #include "base/Collection.h"
+#include "core/CLibZenquor.h"
 #include "host/Application.h"
 #include "host/Cdo.h"
 #include "platform/CHtmlHelp.h"
@@ -22,13 +22,13 @@ struct ProcessState {
   // Shared objects, created at start-up and released at shut-down in a fixed order.
   host::ApplicationPtr gobjOLApp;
   // The CDO session for hidden messages, made and logged on at its first use.
-  std::shared_ptr<host::CdoSession> gobjCDO;
-  std::shared_ptr<CLibZenquor> gobjLib;
-  std::shared_ptr<CHtmlHelp> gobjHelp;
-  std::shared_ptr<CRegistry> gobjRegistry;
+  Ref<host::CdoSession> gobjCDO;
+  Ref<CLibZenquor> gobjLib;
+  Ref<CHtmlHelp> gobjHelp;
+  Ref<CRegistry> gobjRegistry;
 
   // One wrapper per explorer window, keyed "Exp" and a running number.
-  Collection<std::shared_ptr<cExplorer>> gcolExplorers;
+  Collection<Ref<cExplorer>> gcolExplorers;
   bool gcolExplorersCreated = false;
   int16_t gintExplorerCount = 0;
 

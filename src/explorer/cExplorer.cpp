@@ -1,10 +1,9 @@
 #include "explorer/cExplorer.h"
 
-#include "core/ProcessState.h"
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
-#include "base/Required.h"
 #include "base/Text.h"
+#include "core/ProcessState.h"
 #include "explorer/mdlShare.h"
 #include "host/ClassRegistry.h"
 #include "host/NameSpace.h"
@@ -202,7 +201,7 @@ void cExplorer::olExplorer_Activate() {
 
 bool cExplorer::CanHaveTabs(const host::FolderPtr& folder) const {
   if (!folder) return false;
-  if (std::dynamic_pointer_cast<host::NameSpace>(folder->Parent())) return false;
+  if (dynamic_pointer_cast<host::NameSpace>(folder->Parent())) return false;
   const std::string path = folder->FolderPath();
   if (InStr(path, "Search Folders", Compare::Text) > 0) return false;
   return UCase(Left(path, 10)) != "\\\\HOTMAIL\\";
@@ -281,7 +280,7 @@ void cExplorer::olExplorer_Close() {
 
 void cExplorer::oAbout_Click() {
   try {
-    if (IsActive(key_)) Required(G().gobjLib).ShowAbout();
+    if (IsActive(key_)) G().gobjLib->ShowAbout();
   } catch (...) {
     HandleError(G().gobjLib.get(), "oAbout_Click");
   }
@@ -474,7 +473,7 @@ std::string cExplorer::AddFilter(int16_t position) {
     mvarCurentTab->SaveSettings(settings, true);
     step = 9;
     g.DeferredActionCode = kActionReselect;
-    Required(g.gobjRegistry).Timer().SetEnabled(true);
+    g.gobjRegistry->Timer().SetEnabled(true);
     return filter;
   } catch (...) {
     HandleError(g.gobjLib.get(), "cExplorer.AddFilter, Line:" + std::to_string(step));

@@ -32,7 +32,7 @@ class cExplorer : public std::enable_shared_from_this<cExplorer> {
   std::shared_ptr<ExplorerTabBar> eToolBar() const { return eToolBar_.lock(); }
 
   // The folder tab set of the window's current folder; the same object for the wrapper's life.
-  std::shared_ptr<Ctab4> mvarCurentTab = std::make_shared<Ctab4>();
+  Ref<Ctab4> mvarCurentTab = std::make_shared<Ctab4>();
 
   void AddMenuAbout();
   void InitFirstFolder(bool schedule);
@@ -62,7 +62,7 @@ class cExplorer : public std::enable_shared_from_this<cExplorer> {
 
   std::string key_;
   host::ExplorerPtr olExplorer_;
-  std::shared_ptr<host::CommandBars> ActiveExplorerCBars_;
+  Ref<host::CommandBars> ActiveExplorerCBars_;
   host::CommandBarControlPtr oAbout_;
   host::CommandBarControlPtr oOptions_;
   host::CommandBarControlPtr oTabEnable_;

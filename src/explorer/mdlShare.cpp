@@ -3,12 +3,11 @@
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "core/ErrorLogFile.h"
-#include "core/ProcessState.h"
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
-#include "base/Required.h"
 #include "base/Text.h"
+#include "core/ErrorLogFile.h"
+#include "core/ProcessState.h"
 #include "explorer/cExplorer.h"
 #include "forms/ModalDriver.h"
 #include "host/NameSpace.h"
@@ -23,7 +22,7 @@ namespace {
 
 void Yield() { MessageLoop::Current().DoEvents(); }
 
-std::shared_ptr<cExplorer> ActiveWrapper() { return G().gcolExplorers.Item(G().ActiveExplorerKey); }
+Ref<cExplorer> ActiveWrapper() { return G().gcolExplorers.Item(G().ActiveExplorerKey); }
 
 // Takes the tabs part out of one view's stored filter; errors are ignored.
 void CleanView(const host::ViewPtr& view) {
@@ -102,7 +101,7 @@ void RestoreFolder(const host::FolderPtr& folder, bool logFailures) {
   }
 }
 
-void RestoreAllFolders(const std::shared_ptr<host::Folders>& folders, bool flag) {
+void RestoreAllFolders(const Ref<host::Folders>& folders, bool flag) {
   try {
     for (const auto& folder : folders->All()) {
       RestoreFolder(folder, false);
@@ -127,14 +126,11 @@ void ReselectFolder(const host::FolderPtr& folder, const host::ExplorerPtr& expl
     step = 3;
     ApplyFolder(folder);
     step = 4;
-    if (std::dynamic_pointer_cast<host::NameSpace>(other)) {
-      other = Required(g.gobjOLApp)
-                  .GetNamespace("MAPI")
-                  ->GetDefaultFolder(host::olFolderTasks)
-                  ->Parent();
+    if (dynamic_pointer_cast<host::NameSpace>(other)) {
+      other = g.gobjOLApp->GetNamespace("MAPI")->GetDefaultFolder(host::olFolderTasks)->Parent();
     }
     step = 5;
-    auto away = std::dynamic_pointer_cast<host::Folder>(other);
+    auto away = dynamic_pointer_cast<host::Folder>(other);
     if (!away) throw ComError::Vb(vberr::TypeMismatch);
     explorer->SetCurrentFolder(away);
     g.ReselectInProgress = false;
@@ -151,7 +147,7 @@ void ReselectFolder(const host::FolderPtr& folder, const host::ExplorerPtr& expl
 
 void ScheduleReselect(int32_t intervalMs) {
   ProcessState& g = G();
-  Timer& timer = Required(g.gobjRegistry).Timer();
+  Timer& timer = g.gobjRegistry->Timer();
   if (g.ReselectPending) {
     timer.SetInterval(100);
     g.ReselectPending = false;
@@ -167,13 +163,13 @@ void ScheduleFolderProperties(const host::FolderPtr& folder) {
   ProcessState& g = G();
   g.DeferredFolder = folder;
   g.DeferredActionCode = kActionFolderProperties;
-  Required(g.gobjRegistry).Timer().SetEnabled(true);
+  g.gobjRegistry->Timer().SetEnabled(true);
 }
 
 void ScheduleOptions() {
   ProcessState& g = G();
   g.DeferredActionCode = kActionOptions;
-  Required(g.gobjRegistry).Timer().SetEnabled(true);
+  g.gobjRegistry->Timer().SetEnabled(true);
 }
 
 namespace {
@@ -191,10 +187,10 @@ void FirstEntryPrompt() {
   int32_t type = 1;
   switch (result) {
     case 2:
-      Required(g.gobjRegistry).SetValue(g.gstrRegFolders, "AllFolders", "0", type);
+      g.gobjRegistry->SetValue(g.gstrRegFolders, "AllFolders", "0", type);
       break;
     case 7:
-      Required(g.gobjRegistry).SetValue(g.gstrRegFolders, folder->EntryID() + "Quick", "0", type);
+      g.gobjRegistry->SetValue(g.gstrRegFolders, folder->EntryID() + "Quick", "0", type);
       break;
     case 5:
       break;
@@ -219,7 +215,7 @@ void FirstEntryPrompt() {
 void RunDeferredAction() {
   ProcessState& g = G();
   try {
-    Required(g.gobjRegistry).Timer().SetEnabled(false);
+    g.gobjRegistry->Timer().SetEnabled(false);
     switch (g.DeferredActionCode) {
       case kActionFolderProperties:
         // The folder options page is not part of this build yet.
@@ -258,7 +254,7 @@ int32_t QuickStart() {
     auto wrapper = ActiveWrapper();
     Ctab4& ct = *wrapper->mvarCurentTab;
     const host::FolderPtr inbox =
-        Required(g.gobjOLApp).GetNamespace("MAPI")->GetDefaultFolder(host::olFolderInbox);
+        g.gobjOLApp->GetNamespace("MAPI")->GetDefaultFolder(host::olFolderInbox);
     ct.SetFolder(inbox);
     wrapper->Explorer()->SetCurrentFolder(inbox);
     step = 3;

@@ -34,7 +34,7 @@ bool ApplyFolder(const host::FolderPtr& folder);
 // Takes the add-in's home page off the folder (a page of the user's own is left alone) and
 // cleans every view's filter.
 void RestoreFolder(const host::FolderPtr& folder, bool logFailures = false);
-void RestoreAllFolders(const std::shared_ptr<host::Folders>& folders, bool flag = false);
+void RestoreAllFolders(const Ref<host::Folders>& folders, bool flag = false);
 // Makes the explorer load the folder again, so that a home page set or removed takes effect.
 void ReselectFolder(const host::FolderPtr& folder, const host::ExplorerPtr& explorer);
 // The view filter with the tabs part taken out, as a folder without the add-in's page keeps it.

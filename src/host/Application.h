@@ -1,8 +1,8 @@
 // The host application: its version, the namespace, the explorers and the COM add-ins.
 #pragma once
 
-#include <memory>
 #include <string>
+#include "base/Ref.h"
 
 #include "host/Explorer.h"
 #include "host/NameSpace.h"
@@ -20,7 +20,7 @@ class COMAddIn : public ComObject {
 class COMAddIns : public ComObject {
  public:
   // By ProgID; raises when no such add-in is registered.
-  virtual std::shared_ptr<COMAddIn> Item(const std::string& progId) const = 0;
+  virtual Ref<COMAddIn> Item(const std::string& progId) const = 0;
 };
 
 class Application : public ComObject {
@@ -28,13 +28,13 @@ class Application : public ComObject {
   // "10.0" (2002) or "11.0" (2003).
   virtual std::string Version() const = 0;
   // Only "MAPI" is known; raises for any other name.
-  virtual std::shared_ptr<NameSpace> GetNamespace(const std::string& type) const = 0;
-  virtual std::shared_ptr<host::Explorers> Explorers() const = 0;
+  virtual Ref<NameSpace> GetNamespace(const std::string& type) const = 0;
+  virtual Ref<host::Explorers> Explorers() const = 0;
   // Null when no window is open.
   virtual ExplorerPtr ActiveExplorer() const = 0;
-  virtual std::shared_ptr<host::COMAddIns> COMAddIns() const = 0;
+  virtual Ref<host::COMAddIns> COMAddIns() const = 0;
 };
 
-using ApplicationPtr = std::shared_ptr<Application>;
+using ApplicationPtr = Ref<Application>;
 
 }  // namespace kov::host

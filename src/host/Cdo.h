@@ -3,8 +3,8 @@
 // reads an item's properties without the host's security prompt.
 #pragma once
 
-#include <memory>
 #include <string>
+#include "base/Ref.h"
 
 #include "base/Variant.h"
 #include "host/ComObject.h"
@@ -21,7 +21,7 @@ class CdoMessage : public ComObject {
   virtual void Update() = 0;
 };
 
-using CdoMessagePtr = std::shared_ptr<CdoMessage>;
+using CdoMessagePtr = Ref<CdoMessage>;
 
 // A folder's hidden messages. The filter's subject restricts GetFirst, GetNext, Count and Item
 // to the messages whose subject contains that text; ClearFilter (Filter = Nothing) lifts it.
@@ -40,7 +40,7 @@ class CdoMessages : public ComObject {
 class CdoFolder : public ComObject {
  public:
   virtual std::string Name() const = 0;
-  virtual std::shared_ptr<CdoMessages> HiddenMessages() const = 0;
+  virtual Ref<CdoMessages> HiddenMessages() const = 0;
 };
 
 class CdoSession : public ComObject {
@@ -49,8 +49,7 @@ class CdoSession : public ComObject {
   virtual void Logon(const std::string& profileName, const std::string& password, bool showDialog,
                      bool newSession, int32_t parentWindow) = 0;
   // Raises when not logged on or when no folder has that entry id in that store.
-  virtual std::shared_ptr<CdoFolder> GetFolder(const std::string& entryId,
-                                               const std::string& storeId) = 0;
+  virtual Ref<CdoFolder> GetFolder(const std::string& entryId, const std::string& storeId) = 0;
 };
 
 // The safe mail item: attach any message or item through Item, then read or write.

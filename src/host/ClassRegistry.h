@@ -52,8 +52,8 @@ class ScopedClassRegistry {
 
 // Creates an object and asks it for an interface; null when it lacks that interface.
 template <typename T>
-std::shared_ptr<T> CreateObjectAs(const std::string& progId) {
-  return std::dynamic_pointer_cast<T>(Classes().CreateObject(progId));
+Ref<T> CreateObjectAs(const std::string& progId) {
+  return dynamic_pointer_cast<T>(Classes().CreateObject(progId));
 }
 
 }  // namespace kov::host

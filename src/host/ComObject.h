@@ -1,9 +1,10 @@
-// The base of every object the host hands out. Host objects are reference-counted
-// (std::shared_ptr); a caller that needs a particular interface of an object it was given as a
-// plain object asks for it with std::dynamic_pointer_cast, as COM code asks QueryInterface.
+// The base of every object the host hands out. Host objects are reference-counted and held
+// through Ref, which raises error 91 when an unset one is used; a caller that needs a particular
+// interface of an object it was given as a plain object asks for it with dynamic_pointer_cast, as
+// COM code asks QueryInterface.
 #pragma once
 
-#include <memory>
+#include "base/Ref.h"
 
 namespace kov::host {
 
@@ -15,6 +16,6 @@ class ComObject {
   ComObject& operator=(const ComObject&) = delete;
 };
 
-using ObjectPtr = std::shared_ptr<ComObject>;
+using ObjectPtr = Ref<ComObject>;
 
 }  // namespace kov::host

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
+#include "base/Ref.h"
 
 #include "host/ComObject.h"
 #include "host/Event.h"
@@ -46,12 +46,12 @@ class CommandBarControl : public ComObject {
   virtual void SetMask(const std::string& mask) = 0;
   virtual std::string Picture() const = 0;
   // Pop-ups only (a button raises): the controls inside.
-  virtual std::shared_ptr<CommandBarControls> Controls() const = 0;
+  virtual Ref<CommandBarControls> Controls() const = 0;
   // Buttons: the Click(Ctrl, CancelDefault) event.
-  Event<std::shared_ptr<CommandBarControl>, bool&> Click;
+  Event<Ref<CommandBarControl>, bool&> Click;
 };
 
-using CommandBarControlPtr = std::shared_ptr<CommandBarControl>;
+using CommandBarControlPtr = Ref<CommandBarControl>;
 
 class CommandBarControls : public ComObject {
  public:
@@ -66,14 +66,14 @@ class CommandBarControls : public ComObject {
 class CommandBar : public ComObject {
  public:
   virtual std::string Name() const = 0;
-  virtual std::shared_ptr<CommandBarControls> Controls() const = 0;
+  virtual Ref<CommandBarControls> Controls() const = 0;
   virtual int32_t Protection() const = 0;
   virtual void SetProtection(int32_t protection) = 0;
   // The first control of that type (0 for any) with that tag anywhere on the bar; null if none.
   virtual CommandBarControlPtr FindControl(int32_t type, const std::string& tag) const = 0;
 };
 
-using CommandBarPtr = std::shared_ptr<CommandBar>;
+using CommandBarPtr = Ref<CommandBar>;
 
 class CommandBars : public ComObject {
  public:

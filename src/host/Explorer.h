@@ -2,9 +2,9 @@
 // events; and the application's collection of explorers.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
+#include "base/Ref.h"
 
 #include "host/CommandBars.h"
 #include "host/Event.h"
@@ -24,8 +24,8 @@ class Selection : public ComObject {
 
 class Explorer : public ComObject {
  public:
-  virtual std::shared_ptr<host::Application> Application() const = 0;
-  virtual std::shared_ptr<host::CommandBars> CommandBars() const = 0;
+  virtual Ref<host::Application> Application() const = 0;
+  virtual Ref<host::CommandBars> CommandBars() const = 0;
   virtual FolderPtr CurrentFolder() const = 0;
   // Raises BeforeFolderSwitch(folder, Cancel) first; unless a handler cancels, switches to the
   // folder (loading or unloading its home page).
@@ -33,9 +33,9 @@ class Explorer : public ComObject {
   virtual std::string CurrentView() const = 0;
   // Switches the view of the current folder and raises ViewSwitch; raises for an unknown view.
   virtual void SetCurrentView(const std::string& view) = 0;
-  virtual std::shared_ptr<host::Selection> Selection() const = 0;
+  virtual Ref<host::Selection> Selection() const = 0;
   // The home page document shown, or null when the folder shows its plain item list.
-  virtual std::shared_ptr<HtmlDocument> Page() const = 0;
+  virtual Ref<HtmlDocument> Page() const = 0;
 
   Event<> Activate;
   Event<FolderPtr, bool&> BeforeFolderSwitch;
@@ -43,7 +43,7 @@ class Explorer : public ComObject {
   Event<> Close;
 };
 
-using ExplorerPtr = std::shared_ptr<Explorer>;
+using ExplorerPtr = Ref<Explorer>;
 
 class Explorers : public ComObject {
  public:

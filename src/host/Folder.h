@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
+#include "base/Ref.h"
 
 #include "host/ComObject.h"
 #include "host/Items.h"
@@ -33,9 +33,9 @@ class Folder : public ComObject {
   // The parent folder, or the NameSpace for a store's top folder.
   virtual ObjectPtr Parent() const = 0;
   virtual int32_t DefaultItemType() const = 0;
-  virtual std::shared_ptr<host::Folders> Folders() const = 0;
-  virtual std::shared_ptr<host::Items> Items() const = 0;
-  virtual std::shared_ptr<host::Views> Views() const = 0;
+  virtual Ref<host::Folders> Folders() const = 0;
+  virtual Ref<host::Items> Items() const = 0;
+  virtual Ref<host::Views> Views() const = 0;
   // The home page switch and address.
   virtual bool WebViewOn() const = 0;
   virtual void SetWebViewOn(bool on) = 0;
@@ -43,7 +43,7 @@ class Folder : public ComObject {
   virtual void SetWebViewURL(const std::string& url) = 0;
 };
 
-using FolderPtr = std::shared_ptr<Folder>;
+using FolderPtr = Ref<Folder>;
 
 class Folders : public ComObject {
  public:

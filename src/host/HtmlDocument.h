@@ -2,8 +2,8 @@
 // element's style, the object an object element hosts, and the body.
 #pragma once
 
-#include <memory>
 #include <string>
+#include "base/Ref.h"
 
 #include "base/Variant.h"
 #include "host/ComObject.h"
@@ -23,7 +23,7 @@ class HtmlElement : public ComObject {
   // getAttribute(name, flags) of an attribute other than "style": its text, Null when absent.
   virtual Variant GetAttribute(const std::string& name, int32_t flags) const = 0;
   // getAttribute("style", 0) and the style property: the element's style object.
-  virtual std::shared_ptr<HtmlStyle> Style() const = 0;
+  virtual Ref<HtmlStyle> Style() const = 0;
   // The object an object element hosts; null for other elements or a failed creation.
   virtual ObjectPtr Object() const = 0;
 };
@@ -31,9 +31,9 @@ class HtmlElement : public ComObject {
 class HtmlDocument : public ComObject {
  public:
   // Null when no element has that id.
-  virtual std::shared_ptr<HtmlElement> GetElementById(const std::string& id) const = 0;
+  virtual Ref<HtmlElement> GetElementById(const std::string& id) const = 0;
   // Null when the page has no body.
-  virtual std::shared_ptr<HtmlElement> Body() const = 0;
+  virtual Ref<HtmlElement> Body() const = 0;
 };
 
 // An object a page hosts learns of its page (its Parent) once every object of the page exists,
@@ -41,7 +41,7 @@ class HtmlDocument : public ComObject {
 class PageObject {
  public:
   virtual ~PageObject() = default;
-  virtual void PageLoaded(const std::shared_ptr<HtmlDocument>& parent) = 0;
+  virtual void PageLoaded(const Ref<HtmlDocument>& parent) = 0;
   virtual void PageUnloaded() = 0;
 };
 

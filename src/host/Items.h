@@ -36,7 +36,7 @@ class Item : public ComObject {
   virtual Variant ItemProperty(const std::string& name) const = 0;
 };
 
-using ItemPtr = std::shared_ptr<Item>;
+using ItemPtr = Ref<Item>;
 
 class Items : public ComObject {
  public:

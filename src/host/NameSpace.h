@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
+#include "base/Ref.h"
 
 #include "host/Event.h"
 #include "host/Folder.h"
@@ -37,13 +37,13 @@ class PropertyPages : public ComObject {
 class NameSpace : public ComObject {
  public:
   // One top folder per store.
-  virtual std::shared_ptr<host::Folders> Folders() const = 0;
+  virtual Ref<host::Folders> Folders() const = 0;
   // The default store's folder of that number; raises when the host has none (numbers 19 and
   // above on the 2002 host).
   virtual FolderPtr GetDefaultFolder(int32_t folderType) const = 0;
 
   // Raised as a folder's Properties dialog opens.
-  Event<std::shared_ptr<PropertyPages>, FolderPtr> OptionsPagesAdd;
+  Event<Ref<PropertyPages>, FolderPtr> OptionsPagesAdd;
 };
 
 }  // namespace kov::host

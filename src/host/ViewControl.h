@@ -2,9 +2,9 @@
 // the filter in force.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
+#include "base/Ref.h"
 
 #include "host/Folder.h"
 

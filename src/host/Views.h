@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
+#include "base/Ref.h"
 
 #include "host/ComObject.h"
 
@@ -24,12 +24,12 @@ class View : public ComObject {
   // in the folder when the view is saved.
   virtual void SetXML(const std::string& xml) = 0;
   // A new view of the folder with this view's document; raises when the name is taken.
-  virtual std::shared_ptr<View> Copy(const std::string& name, int32_t saveOption) = 0;
+  virtual Ref<View> Copy(const std::string& name, int32_t saveOption) = 0;
   virtual void Save() = 0;
   virtual void Delete() = 0;
 };
 
-using ViewPtr = std::shared_ptr<View>;
+using ViewPtr = Ref<View>;
 
 class Views : public ComObject {
  public:

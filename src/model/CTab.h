@@ -18,7 +18,7 @@ class CTab {
   // 1-based number of the selected tab; 0 until set (the store turns 0 into 1).
   int16_t Index = 0;
   // The tabs, positions 1..Count. Callers may replace the collection with another one.
-  std::shared_ptr<TabCollection> tabs = std::make_shared<TabCollection>();
+  Ref<TabCollection> tabs = std::make_shared<TabCollection>();
 
   int16_t Enable() const { return enable_; }
   void SetEnable(int16_t value) { enable_ = value; }
@@ -40,6 +40,6 @@ class CTab {
   bool views_ = false;
 };
 
-using CTabPtr = std::shared_ptr<CTab>;
+using CTabPtr = Ref<CTab>;
 
 }  // namespace kov

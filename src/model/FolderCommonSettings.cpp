@@ -1,9 +1,8 @@
 #include "model/FolderCommonSettings.h"
 
-#include "core/ProcessState.h"
 #include "base/ErrorHandler.h"
-#include "base/Required.h"
 #include "base/Text.h"
+#include "core/ProcessState.h"
 #include "host/NameSpace.h"
 
 namespace kov {
@@ -49,9 +48,8 @@ std::string EncodeFolderSettings(const FolderSettings& settings) {
 
 FolderSettings GetFolderCommonSettings(const std::string& EntryID) {
   try {
-    std::string text = Required(G().gobjRegistry)
-                           .GetValue(G().gstrRegFolders, EntryID, kDefaultFolderSettings)
-                           .ToString();
+    std::string text =
+        G().gobjRegistry->GetValue(G().gstrRegFolders, EntryID, kDefaultFolderSettings).ToString();
     if (Len(text) < 8) text = Left(text + "00000001", 8);
     return ParseFolderSettings(text);
   } catch (...) {
@@ -62,18 +60,15 @@ FolderSettings GetFolderCommonSettings(const std::string& EntryID) {
 
 void SetFolderCommonSettings(const std::string& EntryID, const FolderSettings& settings) {
   int32_t type = 1;
-  Required(G().gobjRegistry)
-      .SetValue(G().gstrRegFolders, EntryID, EncodeFolderSettings(settings), type);
+  G().gobjRegistry->SetValue(G().gstrRegFolders, EntryID, EncodeFolderSettings(settings), type);
   type = 2;
-  Required(G().gobjRegistry).SetValue(G().gstrRegFolders, EntryID + "Quick", "0", type);
+  G().gobjRegistry->SetValue(G().gstrRegFolders, EntryID + "Quick", "0", type);
 }
 
 bool IsFolderEnabled(const host::FolderPtr& Folder) {
   try {
     if (NeverHasTabs(Folder->FolderPath())) return false;
-    return FirstChar(
-               Required(G().gobjRegistry).GetValue(G().gstrRegFolders, Folder->EntryID(), "0")) ==
-           "1";
+    return FirstChar(G().gobjRegistry->GetValue(G().gstrRegFolders, Folder->EntryID(), "0")) == "1";
   } catch (...) {
     HandleError(G().gobjLib.get(), "IsFolderEnabled");
     return false;
@@ -87,20 +82,20 @@ bool CheckForQuickStart(const host::FolderPtr& Folder) {
     if (IsFolderEnabled(Folder)) return false;
     // Offering tab bars to a folder that can never show them would only ask in vain.
     if (NeverHasTabs(Folder->FolderPath())) return false;
-    if (std::dynamic_pointer_cast<host::NameSpace>(Folder->Parent())) return false;
+    if (dynamic_pointer_cast<host::NameSpace>(Folder->Parent())) return false;
     if (InStr(g.gstrExcludedFolders, Folder->Name()) > 0) return false;
-    if (FirstChar(Required(g.gobjRegistry).GetValue(g.gstrRegFolders, "AllFolders", "1")) == "0") {
+    if (FirstChar(g.gobjRegistry->GetValue(g.gstrRegFolders, "AllFolders", "1")) == "0") {
       return false;
     }
-    if (FirstChar(Required(g.gobjRegistry)
-                      .GetValue(g.gstrRegFolders, Folder->EntryID() + "Quick", "1")) == "0") {
+    if (FirstChar(g.gobjRegistry->GetValue(g.gstrRegFolders, Folder->EntryID() + "Quick", "1")) ==
+        "0") {
       return false;
     }
     g.gstrQuickEntryID = Folder->EntryID();
     g.PromptPending = true;
     g.DeferredActionCode = 2;
     g.gstrQuickFolderName = Folder->Name();
-    Required(g.gobjRegistry).Timer().SetEnabled(true);
+    g.gobjRegistry->Timer().SetEnabled(true);
     return true;
   } catch (...) {
     HandleError(G().gobjLib.get(), "CheckForQuickStart");

@@ -1,10 +1,9 @@
 #include "model/FolderTabStore.h"
 
-#include "core/ProcessState.h"
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
-#include "base/Required.h"
 #include "base/Text.h"
+#include "core/ProcessState.h"
 #include "host/ClassRegistry.h"
 #include "host/NameSpace.h"
 #include "model/FolderCommonSettings.h"
@@ -13,7 +12,7 @@ namespace kov {
 namespace {
 
 struct Storage {
-  std::shared_ptr<host::CdoFolder> folder;
+  Ref<host::CdoFolder> folder;
   std::string prefix;
 };
 
@@ -27,7 +26,7 @@ Storage OpenStorage(const host::FolderPtr& Folder) {
   }
   host::FolderPtr storage = Folder;
   if (Folder->DefaultItemType() == host::olContactItem) {
-    storage = Required(g.gobjOLApp).GetNamespace("MAPI")->GetDefaultFolder(host::olFolderOutbox);
+    storage = g.gobjOLApp->GetNamespace("MAPI")->GetDefaultFolder(host::olFolderOutbox);
   }
   return {g.gobjCDO->GetFolder(storage->EntryID(), storage->StoreID()), SettingsPrefix(Folder)};
 }
@@ -40,12 +39,11 @@ std::string WithoutTrailingCrLf(const std::string& text) {
 }
 
 // The bodies of every hidden message whose subject is exactly `key`, in the collection's order.
-std::vector<std::string> KeyBodies(const std::string& key,
-                                   const std::shared_ptr<host::CdoFolder>& cdoFolder) {
+std::vector<std::string> KeyBodies(const std::string& key, const Ref<host::CdoFolder>& cdoFolder) {
   std::vector<std::string> bodies;
-  std::shared_ptr<host::CdoMessages> messages = cdoFolder->HiddenMessages();
+  Ref<host::CdoMessages> messages = cdoFolder->HiddenMessages();
   struct ClearFilter {
-    std::shared_ptr<host::CdoMessages>& messages;
+    Ref<host::CdoMessages>& messages;
     ~ClearFilter() {
       try {
         messages->ClearFilter();
@@ -72,8 +70,8 @@ std::vector<std::string> KeyBodies(const std::string& key,
 // while both captions and filters are doubled, or only the captions are (the save stopped
 // while writing), the old pair is whole; when only the filters are doubled the old captions are
 // already gone and the new pair is whole.
-std::pair<std::string, std::string> CaptionsAndFilters(
-    const std::string& key, const std::shared_ptr<host::CdoFolder>& folder) {
+std::pair<std::string, std::string> CaptionsAndFilters(const std::string& key,
+                                                       const Ref<host::CdoFolder>& folder) {
   const std::vector<std::string> captions = KeyBodies(key + "Captions", folder);
   const std::vector<std::string> filters = KeyBodies(key + "Filters", folder);
   const bool useNew = filters.size() > 1 && captions.size() <= 1;
@@ -202,8 +200,7 @@ void SaveMySettings(const host::FolderPtr& Folder, CTab& bar, int16_t Index) {
   }
 }
 
-std::string GetKeySetting(const std::string& key,
-                          const std::shared_ptr<host::CdoFolder>& cdoFolder) {
+std::string GetKeySetting(const std::string& key, const Ref<host::CdoFolder>& cdoFolder) {
   int step = 0;
   std::string folderName;
   try {
@@ -219,8 +216,7 @@ std::string GetKeySetting(const std::string& key,
   }
 }
 
-void DeleteKeySetting(const std::string& key,
-                      const std::shared_ptr<host::CdoMessages>& hiddenMessages) {
+void DeleteKeySetting(const std::string& key, const Ref<host::CdoMessages>& hiddenMessages) {
   int step = 0;
   try {
     step = 1;

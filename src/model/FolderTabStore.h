@@ -38,11 +38,9 @@ SerializedBar SerializeBar(CTab& bar);
 void SaveMySettings(const host::FolderPtr& Folder, CTab& bar, int16_t Index);
 
 // The body of the first hidden message whose subject is exactly `key`; "" when there is none.
-std::string GetKeySetting(const std::string& key,
-                          const std::shared_ptr<host::CdoFolder>& cdoFolder);
+std::string GetKeySetting(const std::string& key, const Ref<host::CdoFolder>& cdoFolder);
 // Deletes every hidden message whose subject contains `key`.
-void DeleteKeySetting(const std::string& key,
-                      const std::shared_ptr<host::CdoMessages>& hiddenMessages);
+void DeleteKeySetting(const std::string& key, const Ref<host::CdoMessages>& hiddenMessages);
 
 // The storage prefix of a folder ("" for most; name without spaces + "Contacts" for contacts).
 std::string SettingsPrefix(const host::FolderPtr& Folder);

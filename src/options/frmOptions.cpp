@@ -1,9 +1,8 @@
 #include "options/frmOptions.h"
 
-#include "core/ProcessState.h"
 #include "base/ErrorHandler.h"
-#include "base/Required.h"
 #include "base/Text.h"
+#include "core/ProcessState.h"
 #include "forms/ModalDriver.h"
 #include "platform/HelpTopics.h"
 
@@ -11,7 +10,7 @@ namespace kov {
 
 std::string ReadAllFolders() {
   const std::string stored =
-      Required(G().gobjRegistry).GetValue(G().gstrRegFolders, "AllFolders", "10").ToString();
+      G().gobjRegistry->GetValue(G().gstrRegFolders, "AllFolders", "10").ToString();
   return Left(stored + "0", 2);
 }
 
@@ -68,10 +67,9 @@ void frmOptions::Form_Load() {
 void frmOptions::Save() {
   try {
     int32_t type = 1;
-    Required(G().gobjRegistry)
-        .SetValue(G().gstrRegFolders, "AllFolders",
-                  std::to_string(chkAllFolder.Value()) + std::to_string(chkContextMenu.Value()),
-                  type);
+    G().gobjRegistry->SetValue(
+        G().gstrRegFolders, "AllFolders",
+        std::to_string(chkAllFolder.Value()) + std::to_string(chkContextMenu.Value()), type);
   } catch (...) {
     HandleError(G().gobjLib.get(), "frmOptions.SaveSettings");
   }

@@ -3,11 +3,10 @@
 #include <cmath>
 #include <pugixml.hpp>
 
-#include "core/ProcessState.h"
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
-#include "base/Required.h"
 #include "base/Text.h"
+#include "core/ProcessState.h"
 #include "explorer/cExplorer.h"
 #include "explorer/mdlShare.h"
 #include "model/FolderCommonSettings.h"
@@ -27,7 +26,7 @@ int16_t Int16(double value) {
   return static_cast<int16_t>(rounded);
 }
 
-std::shared_ptr<cExplorer> ActiveWrapper() { return G().gcolExplorers.Item(G().ActiveExplorerKey); }
+Ref<cExplorer> ActiveWrapper() { return G().gcolExplorers.Item(G().ActiveExplorerKey); }
 
 // The tabs part of a stored view filter cut off: the part before the and-marker or the marker.
 std::string OwnPart(const std::string& filter) {
@@ -82,7 +81,7 @@ BrastowTabs::BrastowTabs() {
     step = 2;
     mvarFolderTabs_ = ActiveWrapper()->mvarCurentTab;
     step = 3;
-    mvarCommon_ = GetFolderCommonSettings(Required(mvarFolderTabs_).Folder()->EntryID());
+    mvarCommon_ = GetFolderCommonSettings(mvarFolderTabs_->Folder()->EntryID());
   } catch (...) {
     std::string name;
     try {
@@ -97,7 +96,7 @@ BrastowTabs::BrastowTabs() {
 
 BrastowTabs::~BrastowTabs() { tmrChageView_.OnTimer = nullptr; }
 
-void BrastowTabs::PageLoaded(const std::shared_ptr<host::HtmlDocument>& parent) {
+void BrastowTabs::PageLoaded(const Ref<host::HtmlDocument>& parent) {
   ProcessState& g = G();
   int step = 0;
   mvarDocument_ = parent;
@@ -142,7 +141,7 @@ bool BrastowTabs::FindViewControl() {
     Yield();
     auto element = mvarDocument_->GetElementById("ViewCtlFolder");
     if (!element) return false;
-    mvarViewCtl_ = std::dynamic_pointer_cast<host::ViewControl>(element->Object());
+    mvarViewCtl_ = dynamic_pointer_cast<host::ViewControl>(element->Object());
     return mvarViewCtl_ != nullptr;
   } catch (...) {
     return false;
@@ -151,8 +150,8 @@ bool BrastowTabs::FindViewControl() {
 
 void BrastowTabs::PrepareTabs() {
   try {
-    Ctab4& tabs = Required(mvarFolderTabs_);
-    if (!tabs.Folder()) tabs.SetFolder(Required(mvarViewCtl_).ActiveFolder());
+    Ctab4& tabs = *mvarFolderTabs_;
+    if (!tabs.Folder()) tabs.SetFolder(mvarViewCtl_->ActiveFolder());
     mvarBars_ = tabs.tabs();
     for (int16_t i = 0; i < 4; ++i) PrepareTab(i);
   } catch (...) {
@@ -212,7 +211,7 @@ void BrastowTabs::SelectInitial(int16_t position) {
 
 void BrastowTabs::InicializeTabs() {
   try {
-    mvarBars_ = Required(mvarFolderTabs_).tabs();
+    mvarBars_ = mvarFolderTabs_->tabs();
     mvarInitializing_ = true;
     for (int16_t i = 0; i < 4; ++i) {
       if (GetTabStrip(i).Visible) SelectInitial(i);
@@ -239,8 +238,8 @@ void BrastowTabs::SetViewArea(int16_t left, int16_t top, int16_t width, int16_t 
 
 void BrastowTabs::SetHTML() {
   try {
-    auto element = Required(mvarDocument_).GetElementById("DV");
-    auto style = Required(element).Style();
+    auto element = mvarDocument_->GetElementById("DV");
+    auto style = element->Style();
     const int32_t left = std::max<int32_t>(mvarViewLeft_, 4) - 4;
     const int32_t top = std::max<int32_t>(mvarViewTop_, 4) - 4;
     const int32_t width = std::max<int32_t>(mvarViewWidth_, 0) + 7;
@@ -449,7 +448,7 @@ bool BrastowTabs::ResizeSideTabV(int16_t position) {
 // ---- selection and filtering ----
 
 std::string BrastowTabs::GetViewFilter(const std::string& viewName) {
-  auto view = Required(mvarFolderTabs_).Folder()->Views()->Item(viewName);
+  auto view = mvarFolderTabs_->Folder()->Views()->Item(viewName);
   pugi::xml_document doc;
   doc.load_string(view->XML().c_str());
   pugi::xml_node filter;
@@ -490,7 +489,7 @@ void BrastowTabs::ApplyTabSelection(int16_t position) {
       if (mvarViewCtl_->View() == record.TabFilter) break;
       std::string base = GetViewFilter(record.TabFilter);
       try {
-        auto explorer = Required(g.gobjOLApp).ActiveExplorer();
+        auto explorer = g.gobjOLApp->ActiveExplorer();
         auto view = explorer->CurrentFolder()->Views()->Item(record.TabFilter);
         explorer->SetCurrentView(view->Name());
         if (!g.gboolOutlook2003 && Trim(base).empty()) base = Trim(kFolderFilterGuard);
@@ -523,7 +522,7 @@ void BrastowTabs::ApplyTabSelection(int16_t position) {
     step = 8;
     std::string V = mvarViewCtl_->Filter();
     step = 9;
-    if (Required(mvarFolderTabs_).Folder()->DefaultItemType() == host::olTaskItem &&
+    if (mvarFolderTabs_->Folder()->DefaultItemType() == host::olTaskItem &&
         InStr(mvarViewCtl_->View(), "completed", Compare::Text) > 0 &&
         (V.empty() || V == kFolderFilterGuard)) {
       V = kCompletedTasksClause;
@@ -606,7 +605,7 @@ void BrastowTabs::mnuSaveSelection_Click() {
     for (size_t i = 0; i < 4; ++i) {
       if (mvarBars_[i]) mvarBars_[i]->Index = G().SelectedTabs[i];
     }
-    Required(mvarFolderTabs_).SaveSettings(mvarCommon_, true);
+    mvarFolderTabs_->SaveSettings(mvarCommon_, true);
   } catch (...) {
     HandleError(G().gobjLib.get(), "BrastowTabs.mnuSaveSelection_Click");
   }

@@ -36,7 +36,7 @@ class BrastowTabs : public host::ComObject,
   ~BrastowTabs() override;
 
   // The page shows the control (its Parent is the document) and goes away.
-  void PageLoaded(const std::shared_ptr<host::HtmlDocument>& parent) override;
+  void PageLoaded(const Ref<host::HtmlDocument>& parent) override;
   void PageUnloaded() override;
 
   // Public methods of the control.
@@ -114,10 +114,10 @@ class BrastowTabs : public host::ComObject,
   Timer tmrChageView_;
   std::string tmrChageViewTag_;
 
-  std::shared_ptr<Ctab4> mvarFolderTabs_;
+  Ref<Ctab4> mvarFolderTabs_;
   Ctab4::Bars mvarBars_{};
-  std::shared_ptr<host::ViewControl> mvarViewCtl_;
-  std::shared_ptr<host::HtmlDocument> mvarDocument_;
+  Ref<host::ViewControl> mvarViewCtl_;
+  Ref<host::HtmlDocument> mvarDocument_;
   FolderSettings mvarCommon_;
   int16_t mvarViewLeft_ = 0;
   int16_t mvarViewTop_ = 0;

@@ -1,11 +1,10 @@
 // The bar menu, the keyboard shortcuts and moving whole bars by dragging them.
 #include <cmath>
 
-#include "core/ProcessState.h"
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
-#include "base/Required.h"
 #include "base/Text.h"
+#include "core/ProcessState.h"
 #include "explorer/mdlShare.h"
 #include "forms/ModalDriver.h"
 #include "model/FolderCommonSettings.h"
@@ -45,10 +44,10 @@ void BrastowTabs::BuildMenu() {
   mnuRemove_->Click = [this] { mnuRemove_Click(); };
   mnuManage_->Click = [this] { mnuManage_Click(); };
   mnuWizard_->Click = [this] { mnuWizard_Click(); };
-  mnuCustomizeView_->Click = [this] { Required(mvarViewCtl_).CustomizeView(); };
-  options.Click = [this] { ScheduleFolderProperties(Required(mvarFolderTabs_).Folder()); };
+  mnuCustomizeView_->Click = [this] { mvarViewCtl_->CustomizeView(); };
+  options.Click = [this] { ScheduleFolderProperties(mvarFolderTabs_->Folder()); };
   mnuSaveSelection_->Click = [this] { mnuSaveSelection_Click(); };
-  about.Click = [] { Required(G().gobjLib).ShowAbout(); };
+  about.Click = [] { G().gobjLib->ShowAbout(); };
   helpItem.Click = [] { help::ShowHelpTopic(""); };
   mnuWizard_->Tag = "-1";
 }
@@ -96,7 +95,7 @@ void BrastowTabs::picMNU_Click() {
   mnuWizard_->Tag = "-1";
   if (mnuWizard_->Enabled) {
     try {
-      const int32_t type = Required(mvarFolderTabs_).Folder()->DefaultItemType();
+      const int32_t type = mvarFolderTabs_->Folder()->DefaultItemType();
       mnuWizard_->Enabled = type == 0 || type == 1 || type == 2 || type == 3 || type == 5;
     } catch (...) {
       mnuWizard_->Enabled = false;
@@ -136,7 +135,7 @@ void BrastowTabs::mnuRename_Click() {
   TabDescription record = bar->tabs->Item(i - Offset(*bar));
   record.TabCaption = caption;
   bar->ChangeTab(static_cast<int16_t>(i - Offset(*bar)), record);
-  Required(mvarFolderTabs_).SaveSettings(mvarCommon_, true);
+  mvarFolderTabs_->SaveSettings(mvarCommon_, true);
 }
 
 void BrastowTabs::mnuRemove_Click() {
@@ -145,7 +144,7 @@ void BrastowTabs::mnuRemove_Click() {
   if (!bar || selected == nullptr) return;
   if (!ConfirmRemoveTab(selected->Caption)) return;
   bar->tabs->Remove(selected->Index() - Offset(*bar));
-  Required(mvarFolderTabs_).SaveSettings(mvarCommon_, true);
+  mvarFolderTabs_->SaveSettings(mvarCommon_, true);
   PrepareTab(mvarMenuBar_);
   ApplyTabSelection(mvarMenuBar_);
 }
@@ -163,7 +162,7 @@ void BrastowTabs::mnuFilter_Click() {
     TabDescription record = bar->tabs->Item(selected - 1);
     f = record.TabFilter;
     step = 2;
-    const host::FolderPtr folder = Required(mvarFolderTabs_).Folder();
+    const host::FolderPtr folder = mvarFolderTabs_->Folder();
     try {
       folder->Views()->Item(kTempView)->Delete();
     } catch (...) {
@@ -171,7 +170,7 @@ void BrastowTabs::mnuFilter_Click() {
     }
     if (f.empty()) f = kFolderFilterGuard;
     step = 3;
-    auto explorer = Required(g.gobjOLApp).ActiveExplorer();
+    auto explorer = g.gobjOLApp->ActiveExplorer();
     const std::string current = explorer->CurrentView();
     folder->Views()->Item(current)->Copy(kTempView, 1)->Save();
     step = 4;
@@ -225,7 +224,7 @@ void BrastowTabs::mnuWizard_Click() {
     }
   }
   FolderSettings settings = mvarCommon_;
-  if (RunFolderWizard(Required(mvarFolderTabs_), p, settings, false)) {
+  if (RunFolderWizard(*mvarFolderTabs_, p, settings, false)) {
     mvarCommon_ = settings;
     mvarCommon_.Enabled = 1;
     mvarFolderTabs_->SaveSettings(mvarCommon_, true);
@@ -263,7 +262,7 @@ void BrastowTabs::MoveBar(int16_t position) {
   if (position == mvarDragBar_) return;
   mvarLoaded_ = false;
   ReorderTabs(mvarDragBar_, position);
-  Required(mvarFolderTabs_).SaveSettings(mvarCommon_, true);
+  mvarFolderTabs_->SaveSettings(mvarCommon_, true);
   PrepareTabs();
   LayoutBars();
   SetHTML();
@@ -299,7 +298,7 @@ void BrastowTabs::DropBarToControl(const std::string& sourceName, double x, doub
       target = 2;
     }
     if (target >= 0) ReorderTabs(mvarDragBar_, target);
-    Required(mvarFolderTabs_).SaveSettings(mvarCommon_, true);
+    mvarFolderTabs_->SaveSettings(mvarCommon_, true);
     PrepareTabs();
     LayoutBars();
     SetHTML();
@@ -322,7 +321,7 @@ void BrastowTabs::ReorderTabs(int16_t from, int16_t to) {
     mvarCommon_.TabEnabled[f] = mvarCommon_.TabEnabled[t];
     std::swap(mvarCommon_.MultiLine[f], mvarCommon_.MultiLine[t]);
     step = 2;
-    Ctab4& folderTabs = Required(mvarFolderTabs_);
+    Ctab4& folderTabs = *mvarFolderTabs_;
     const Ctab4::Bars old = folderTabs.tabs();
     Ctab4::Bars bars{};
     for (index = 0; index < 4; ++index) {

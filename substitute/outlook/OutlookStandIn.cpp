@@ -87,7 +87,7 @@ std::vector<std::string> OutlookStandIn::Start(bool withWindow) {
   std::vector<std::string> report;
   std::shared_ptr<StandInExplorer> first;
   if (withWindow) {
-    auto inbox = std::dynamic_pointer_cast<StandInFolder>(
+    auto inbox = dynamic_pointer_cast<StandInFolder>(
         world_->nameSpace->GetDefaultFolder(host::olFolderInbox));
     first = std::make_shared<StandInExplorer>(world_, inbox->Data(), lastBars_.get());
     world_->explorers.push_back(first);
@@ -99,7 +99,7 @@ std::vector<std::string> OutlookStandIn::Start(bool withWindow) {
     if (!atStart) continue;
     try {
       host::ObjectPtr object = host::Classes().CreateObject(progId);
-      auto connection = std::dynamic_pointer_cast<host::IDTExtensibility2>(object);
+      auto connection = dynamic_pointer_cast<host::IDTExtensibility2>(object);
       if (!connection) throw ComError::Vb(vberr::TypeMismatch, "Outlook");
       addIns_.emplace_back(progId, object);
       connection->OnConnection(app_, host::ext_cm_Startup, addIn, Variant());
@@ -116,7 +116,7 @@ std::vector<std::string> OutlookStandIn::Start(bool withWindow) {
 void OutlookStandIn::Quit() {
   while (!world_->explorers.empty()) CloseExplorer(world_->explorers.back());
   for (const auto& [progId, object] : addIns_) {
-    auto connection = std::dynamic_pointer_cast<host::IDTExtensibility2>(object);
+    auto connection = dynamic_pointer_cast<host::IDTExtensibility2>(object);
     try {
       connection->OnBeginShutdown(Variant());
       connection->OnDisconnection(host::ext_dm_HostShutdown, Variant());
@@ -128,7 +128,7 @@ void OutlookStandIn::Quit() {
 }
 
 std::shared_ptr<StandInExplorer> OutlookStandIn::OpenExplorer(const host::FolderPtr& folder) {
-  auto target = std::dynamic_pointer_cast<StandInFolder>(folder);
+  auto target = dynamic_pointer_cast<StandInFolder>(folder);
   if (!target) throw ComError::Vb(vberr::TypeMismatch, "Outlook");
   const StandInCommandBars* lasting =
       world_->explorers.empty() ? lastBars_.get() : world_->explorers.front()->Bars().get();

@@ -39,7 +39,7 @@ class OutlookStandIn {
 
   const std::shared_ptr<StandInApplication>& Application() const { return app_; }
   StandInWorld& World() const { return *world_; }
-  std::shared_ptr<host::NameSpace> NameSpace() const { return world_->nameSpace; }
+  Ref<host::NameSpace> NameSpace() const { return world_->nameSpace; }
 
   void RegisterClasses(host::ClassRegistry& registry) const;
 

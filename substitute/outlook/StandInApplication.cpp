@@ -17,7 +17,7 @@ WorldPtr StandInNameSpace::World() const {
   return world;
 }
 
-std::shared_ptr<host::Folders> StandInNameSpace::Folders() const {
+Ref<host::Folders> StandInNameSpace::Folders() const {
   return std::make_shared<StandInFolders>(World(), nullptr);
 }
 
@@ -40,7 +40,7 @@ host::FolderPtr StandInNameSpace::GetDefaultFolder(int32_t folderType) const {
   return std::make_shared<StandInFolder>(world, found);
 }
 
-std::shared_ptr<host::COMAddIn> StandInCOMAddIns::Item(const std::string& progId) const {
+Ref<host::COMAddIn> StandInCOMAddIns::Item(const std::string& progId) const {
   for (const auto& addIn : addIns_) {
     if (TextEquals(addIn->ProgId(), progId)) return addIn;
   }
@@ -58,7 +58,7 @@ std::shared_ptr<StandInCOMAddIn> StandInCOMAddIns::Add(const std::string& progId
 StandInApplication::StandInApplication(WorldPtr world)
     : world_(std::move(world)), explorers_(std::make_shared<StandInExplorers>(world_)) {}
 
-std::shared_ptr<host::NameSpace> StandInApplication::GetNamespace(const std::string& type) const {
+Ref<host::NameSpace> StandInApplication::GetNamespace(const std::string& type) const {
   if (!TextEquals(type, "MAPI")) throw ComError::Vb(vberr::InvalidProcedureCall, "Outlook");
   return world_->nameSpace;
 }

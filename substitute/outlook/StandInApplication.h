@@ -23,7 +23,7 @@ class StandInPropertyPages : public host::PropertyPages {
 class StandInNameSpace : public host::NameSpace {
  public:
   explicit StandInNameSpace(std::weak_ptr<StandInWorld> world) : world_(std::move(world)) {}
-  std::shared_ptr<host::Folders> Folders() const override;
+  Ref<host::Folders> Folders() const override;
   host::FolderPtr GetDefaultFolder(int32_t folderType) const override;
 
  private:
@@ -47,7 +47,7 @@ class StandInCOMAddIn : public host::COMAddIn {
 
 class StandInCOMAddIns : public host::COMAddIns {
  public:
-  std::shared_ptr<host::COMAddIn> Item(const std::string& progId) const override;
+  Ref<host::COMAddIn> Item(const std::string& progId) const override;
   std::shared_ptr<StandInCOMAddIn> Add(const std::string& progId);
   void Clear() { addIns_.clear(); }
 
@@ -59,10 +59,10 @@ class StandInApplication : public host::Application {
  public:
   explicit StandInApplication(WorldPtr world);
   std::string Version() const override { return world_->version; }
-  std::shared_ptr<host::NameSpace> GetNamespace(const std::string& type) const override;
-  std::shared_ptr<host::Explorers> Explorers() const override { return explorers_; }
+  Ref<host::NameSpace> GetNamespace(const std::string& type) const override;
+  Ref<host::Explorers> Explorers() const override { return explorers_; }
   host::ExplorerPtr ActiveExplorer() const override { return world_->active.lock(); }
-  std::shared_ptr<host::COMAddIns> COMAddIns() const override { return addIns_; }
+  Ref<host::COMAddIns> COMAddIns() const override { return addIns_; }
 
   const std::shared_ptr<StandInExplorers>& ExplorerList() const { return explorers_; }
   const std::shared_ptr<StandInCOMAddIns>& AddIns() const { return addIns_; }

@@ -90,7 +90,7 @@ host::CdoMessagePtr StandInCdoMessages::Item(int32_t index) const {
   return Wrap(*matching[index - 1]);
 }
 
-std::shared_ptr<host::CdoMessages> StandInCdoFolder::HiddenMessages() const {
+Ref<host::CdoMessages> StandInCdoFolder::HiddenMessages() const {
   return std::make_shared<StandInCdoMessages>(world_, folder_);
 }
 
@@ -98,8 +98,8 @@ void StandInCdoSession::Logon(const std::string&, const std::string&, bool, bool
   loggedOn_ = true;
 }
 
-std::shared_ptr<host::CdoFolder> StandInCdoSession::GetFolder(const std::string& entryId,
-                                                              const std::string& storeId) {
+Ref<host::CdoFolder> StandInCdoSession::GetFolder(const std::string& entryId,
+                                                  const std::string& storeId) {
   if (!loggedOn_) {
     throw ComError(static_cast<int32_t>(0x80040111), "Collaboration Data Objects",
                    "[Collaboration Data Objects - [MAPI_E_LOGON_FAILED(80040111)]]");
@@ -110,15 +110,15 @@ std::shared_ptr<host::CdoFolder> StandInCdoSession::GetFolder(const std::string&
 }
 
 std::string StandInSafeMailItem::Body() const {
-  if (auto message = std::dynamic_pointer_cast<StandInCdoMessage>(item_)) return message->Body();
-  if (auto item = std::dynamic_pointer_cast<StandInItem>(item_)) {
+  if (auto message = dynamic_pointer_cast<StandInCdoMessage>(item_)) return message->Body();
+  if (auto item = dynamic_pointer_cast<StandInItem>(item_)) {
     return item->ItemProperty("Body").ToString();
   }
   throw ComError::Vb(vberr::ObjectNotSet, "Redemption");
 }
 
 void StandInSafeMailItem::SetText(const std::string& text) {
-  if (auto message = std::dynamic_pointer_cast<StandInCdoMessage>(item_)) {
+  if (auto message = dynamic_pointer_cast<StandInCdoMessage>(item_)) {
     message->SetBody(text);
     return;
   }
@@ -126,7 +126,7 @@ void StandInSafeMailItem::SetText(const std::string& text) {
 }
 
 Variant StandInSafeMailItem::Property(const std::string& name) const {
-  if (auto item = std::dynamic_pointer_cast<host::Item>(item_)) return item->ItemProperty(name);
+  if (auto item = dynamic_pointer_cast<host::Item>(item_)) return item->ItemProperty(name);
   throw ComError::Vb(vberr::ObjectNotSet, "Redemption");
 }
 

@@ -68,7 +68,7 @@ class StandInCdoFolder : public host::CdoFolder {
   StandInCdoFolder(WorldPtr world, FolderData* folder)
       : world_(std::move(world)), folder_(folder) {}
   std::string Name() const override { return folder_->name; }
-  std::shared_ptr<host::CdoMessages> HiddenMessages() const override;
+  Ref<host::CdoMessages> HiddenMessages() const override;
 
  private:
   WorldPtr world_;
@@ -80,8 +80,7 @@ class StandInCdoSession : public host::CdoSession {
   explicit StandInCdoSession(WorldPtr world) : world_(std::move(world)) {}
   void Logon(const std::string& profileName, const std::string& password, bool showDialog,
              bool newSession, int32_t parentWindow) override;
-  std::shared_ptr<host::CdoFolder> GetFolder(const std::string& entryId,
-                                             const std::string& storeId) override;
+  Ref<host::CdoFolder> GetFolder(const std::string& entryId, const std::string& storeId) override;
   bool LoggedOn() const { return loggedOn_; }
 
  private:

@@ -18,7 +18,7 @@ host::CommandBarControlPtr Find(const StandInControls& controls, int32_t type,
   for (const auto& control : controls.Entries()) {
     if ((type == 0 || control->Type() == type) && control->Tag() == tag) return control;
     if (control->Type() == host::msoControlPopup) {
-      auto inner = std::dynamic_pointer_cast<StandInControls>(control->Controls());
+      auto inner = dynamic_pointer_cast<StandInControls>(control->Controls());
       if (auto found = Find(*inner, type, tag)) return found;
     }
   }
@@ -70,7 +70,7 @@ void StandInControl::SetMask(const std::string& mask) {
   mask_ = mask;
 }
 
-std::shared_ptr<host::CommandBarControls> StandInControl::Controls() const {
+Ref<host::CommandBarControls> StandInControl::Controls() const {
   RequirePopup();
   return children_;
 }

@@ -38,7 +38,7 @@ class StandInControl : public host::CommandBarControl,
   void SetPicture(const std::string& picture) override;
   void SetMask(const std::string& mask) override;
   std::string Picture() const override { return picture_; }
-  std::shared_ptr<host::CommandBarControls> Controls() const override;
+  Ref<host::CommandBarControls> Controls() const override;
 
   bool Temporary() const { return temporary_; }
   // A person's click: raises Click(this control, CancelDefault).
@@ -85,7 +85,7 @@ class StandInCommandBar : public host::CommandBar {
  public:
   explicit StandInCommandBar(std::string name);
   std::string Name() const override { return name_; }
-  std::shared_ptr<host::CommandBarControls> Controls() const override { return controls_; }
+  Ref<host::CommandBarControls> Controls() const override { return controls_; }
   int32_t Protection() const override { return protection_; }
   void SetProtection(int32_t protection) override { protection_ = protection; }
   host::CommandBarControlPtr FindControl(int32_t type, const std::string& tag) const override;

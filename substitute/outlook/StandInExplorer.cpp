@@ -27,16 +27,14 @@ StandInExplorer::StandInExplorer(WorldPtr world, FolderData* folder,
       folder_(folder),
       bars_(std::make_shared<StandInCommandBars>(world_->missingCommandBars, lastingBars)) {}
 
-std::shared_ptr<host::Application> StandInExplorer::Application() const {
-  return world_->application.lock();
-}
+Ref<host::Application> StandInExplorer::Application() const { return world_->application.lock(); }
 
 host::FolderPtr StandInExplorer::CurrentFolder() const {
   return std::make_shared<StandInFolder>(world_, folder_);
 }
 
 void StandInExplorer::SetCurrentFolder(const host::FolderPtr& folder) {
-  auto target = std::dynamic_pointer_cast<StandInFolder>(folder);
+  auto target = dynamic_pointer_cast<StandInFolder>(folder);
   if (!target) throw ComError::Vb(vberr::TypeMismatch, "Outlook");
   bool cancel = false;
   BeforeFolderSwitch.Raise(folder, cancel);
@@ -83,7 +81,7 @@ void StandInExplorer::ShowFolder() {
   }
   FolderData* shown = folder_;
   page_->CreateObjects([shown](StandInElement& element) {
-    if (auto control = std::dynamic_pointer_cast<StandInViewControl>(element.Object())) {
+    if (auto control = dynamic_pointer_cast<StandInViewControl>(element.Object())) {
       control->Bind(shown);
     }
   });

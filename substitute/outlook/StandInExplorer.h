@@ -25,14 +25,14 @@ class StandInExplorer : public host::Explorer,
  public:
   StandInExplorer(WorldPtr world, FolderData* folder, const StandInCommandBars* lastingBars);
 
-  std::shared_ptr<host::Application> Application() const override;
-  std::shared_ptr<host::CommandBars> CommandBars() const override { return bars_; }
+  Ref<host::Application> Application() const override;
+  Ref<host::CommandBars> CommandBars() const override { return bars_; }
   host::FolderPtr CurrentFolder() const override;
   void SetCurrentFolder(const host::FolderPtr& folder) override;
   std::string CurrentView() const override;
   void SetCurrentView(const std::string& view) override;
-  std::shared_ptr<host::Selection> Selection() const override { return selection_; }
-  std::shared_ptr<host::HtmlDocument> Page() const override { return page_; }
+  Ref<host::Selection> Selection() const override { return selection_; }
+  Ref<host::HtmlDocument> Page() const override { return page_; }
 
   // Shows the current folder: its home page when it has one switched on, else its item list.
   void ShowFolder();

@@ -180,15 +180,15 @@ host::ObjectPtr StandInFolder::Parent() const {
   return std::make_shared<StandInFolder>(world_, data_->parent);
 }
 
-std::shared_ptr<host::Folders> StandInFolder::Folders() const {
+Ref<host::Folders> StandInFolder::Folders() const {
   return std::make_shared<StandInFolders>(world_, data_);
 }
 
-std::shared_ptr<host::Items> StandInFolder::Items() const {
+Ref<host::Items> StandInFolder::Items() const {
   return std::make_shared<StandInItems>(world_, data_);
 }
 
-std::shared_ptr<host::Views> StandInFolder::Views() const {
+Ref<host::Views> StandInFolder::Views() const {
   return std::make_shared<StandInViews>(world_, data_);
 }
 

@@ -81,9 +81,9 @@ class StandInFolder : public host::Folder {
   std::string FolderPath() const override { return data_->Path(); }
   host::ObjectPtr Parent() const override;
   int32_t DefaultItemType() const override { return data_->itemType; }
-  std::shared_ptr<host::Folders> Folders() const override;
-  std::shared_ptr<host::Items> Items() const override;
-  std::shared_ptr<host::Views> Views() const override;
+  Ref<host::Folders> Folders() const override;
+  Ref<host::Items> Items() const override;
+  Ref<host::Views> Views() const override;
   bool WebViewOn() const override { return data_->webViewOn; }
   void SetWebViewOn(bool on) override;
   std::string WebViewURL() const override { return data_->webViewUrl; }

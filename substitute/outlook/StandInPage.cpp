@@ -94,7 +94,7 @@ std::shared_ptr<StandInPage> StandInPage::Load(const std::string& path) {
   return page;
 }
 
-std::shared_ptr<host::HtmlElement> StandInPage::GetElementById(const std::string& id) const {
+Ref<host::HtmlElement> StandInPage::GetElementById(const std::string& id) const {
   for (const auto& element : elements_) {
     if (!id.empty() && element->Id() == id) return element;
   }

@@ -30,7 +30,7 @@ class StandInElement : public host::HtmlElement {
   StandInElement(std::string tag, std::string id, std::map<std::string, std::string> attributes);
   std::string Id() const override { return id_; }
   Variant GetAttribute(const std::string& name, int32_t flags) const override;
-  std::shared_ptr<host::HtmlStyle> Style() const override { return style_; }
+  Ref<host::HtmlStyle> Style() const override { return style_; }
   host::ObjectPtr Object() const override { return object_; }
 
   const std::string& Tag() const { return tag_; }
@@ -49,8 +49,8 @@ class StandInPage : public host::HtmlDocument, public std::enable_shared_from_th
   // Reads and parses the page; raises (a ComError) when it cannot be read or is not XHTML.
   static std::shared_ptr<StandInPage> Load(const std::string& path);
 
-  std::shared_ptr<host::HtmlElement> GetElementById(const std::string& id) const override;
-  std::shared_ptr<host::HtmlElement> Body() const override { return body_; }
+  Ref<host::HtmlElement> GetElementById(const std::string& id) const override;
+  Ref<host::HtmlElement> Body() const override { return body_; }
 
   // Creates every object element's object through the class registry (a class that cannot be
   // created leaves the element without an object), then tells each object of its page.

@@ -23,7 +23,7 @@ class ContextMenuTest : public testing::ConnectedSession {
   void Pick(const std::string& tag) {
     auto button = Window()->Bars()->Item("Context Menu")->FindControl(host::msoControlButton, tag);
     ASSERT_TRUE(button) << tag;
-    std::dynamic_pointer_cast<outlook::StandInControl>(button)->Execute();
+    dynamic_pointer_cast<outlook::StandInControl>(button)->Execute();
   }
   std::string Tabs(const std::string& path, int16_t position) {
     std::string text;

@@ -14,7 +14,7 @@ class FolderSwitchTest : public testing::ConnectedSession {
   void Click(const std::string& bar, const std::string& tag) {
     auto control = Window()->Bars()->Item(bar)->FindControl(0, tag);
     ASSERT_TRUE(control) << tag;
-    std::dynamic_pointer_cast<outlook::StandInControl>(control)->Execute();
+    dynamic_pointer_cast<outlook::StandInControl>(control)->Execute();
   }
   int32_t TabButtonState() {
     return Window()->Bars()->Item("Standard")->FindControl(0, "KovelinEnable")->State();
@@ -175,7 +175,7 @@ TEST_F(FolderSwitchTest, OptionsOpenOnTheTimerAfterTheClick) {
                      ->Item("Zenquor Options")
                      ->Controls()
                      ->Item("&Kovelin Organizer Options...");
-  std::dynamic_pointer_cast<outlook::StandInControl>(options)->Execute();
+  dynamic_pointer_cast<outlook::StandInControl>(options)->Execute();
   EXPECT_EQ(transcript_.find("Kovelin Organizer Options"), std::string::npos);  // not yet
   user_.Answer("Kovelin Organizer Options", "Cancel");
   loop_.FastForwardBy(10);

@@ -28,8 +28,8 @@ TEST_F(LifecycleTest, StartingWithAWindowBringsEverythingUp) {
       "Options...]\nContext Menu:\n");
   // The add-in published itself.
   auto published = outlook_->Application()->COMAddIns()->Item("Kovelin.dsrBrastow")->Object();
-  ASSERT_TRUE(std::dynamic_pointer_cast<dsrBrastow>(published));
-  EXPECT_EQ(std::dynamic_pointer_cast<dsrBrastow>(published)->KeyOfExplorer(Window()), "Exp1");
+  ASSERT_TRUE(dynamic_pointer_cast<dsrBrastow>(published));
+  EXPECT_EQ(dynamic_pointer_cast<dsrBrastow>(published)->KeyOfExplorer(Window()), "Exp1");
 }
 
 TEST_F(LifecycleTest, WithoutAWindowTheFirstNewExplorerStartsTheAddin) {
@@ -122,7 +122,7 @@ TEST_F(LifecycleTest, TheOptionsPageGoesOnlyWhereItBelongs) {
     auto pages = outlook_->OpenFolderProperties(Folder(c.path));
     EXPECT_EQ(pages->Count(), c.pages) << c.path;
     if (c.pages == 1) {
-      auto page = std::dynamic_pointer_cast<BrastowOptions>(pages->pages_[0].first);
+      auto page = dynamic_pointer_cast<BrastowOptions>(pages->pages_[0].first);
       ASSERT_TRUE(page);
       EXPECT_EQ(page->Folder->FolderPath(), c.path);
       EXPECT_EQ(pages->pages_[0].second, "");
@@ -148,7 +148,7 @@ TEST_F(LifecycleTest, ShutDownReleasesEverythingOnce) {
 
 TEST_F(LifecycleTest, TheTerminateTimerReleasesOnceNoWindowIsLeft) {
   Launch();
-  auto addIn = std::dynamic_pointer_cast<dsrBrastow>(
+  auto addIn = dynamic_pointer_cast<dsrBrastow>(
       outlook_->Application()->COMAddIns()->Item("Kovelin.dsrBrastow")->Object());
   addIn->CreateTimerTerminate();
   loop_.FastForwardBy(2500);

@@ -43,7 +43,7 @@ host::FolderPtr AddinSession::Folder(const std::string& path) const {
 }
 
 outlook::FolderData& AddinSession::Data(const std::string& path) const {
-  return *std::dynamic_pointer_cast<outlook::StandInFolder>(Folder(path))->Data();
+  return *dynamic_pointer_cast<outlook::StandInFolder>(Folder(path))->Data();
 }
 
 std::vector<std::string> AddinSession::Hidden(const std::string& path) const {

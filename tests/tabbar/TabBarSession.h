@@ -62,10 +62,10 @@ class TabBarSession : public testing::ConnectedSession {
   std::shared_ptr<BrastowTabs> Tabs() {
     auto page = Window()->Page();
     if (!page) return nullptr;
-    return std::dynamic_pointer_cast<BrastowTabs>(page->GetElementById("Tabs")->Object());
+    return dynamic_pointer_cast<BrastowTabs>(page->GetElementById("Tabs")->Object());
   }
-  std::shared_ptr<host::ViewControl> View() {
-    return std::dynamic_pointer_cast<host::ViewControl>(
+  Ref<host::ViewControl> View() {
+    return dynamic_pointer_cast<host::ViewControl>(
         Window()->Page()->GetElementById("ViewCtlFolder")->Object());
   }
   std::string Strip(int position) {

@@ -64,10 +64,10 @@ TEST_F(StandInTest, FoldersKnowTheirPathParentAndStore) {
   ASSERT_EQ(tops->Count(), 2);
   auto root = tops->Item("Mailbox");
   EXPECT_EQ(root->FolderPath(), "\\\\Mailbox");
-  EXPECT_TRUE(std::dynamic_pointer_cast<host::NameSpace>(root->Parent()));
+  EXPECT_TRUE(dynamic_pointer_cast<host::NameSpace>(root->Parent()));
   auto found = root->Folders()->Item("Search Folders")->Folders()->Item(1);
   EXPECT_EQ(found->FolderPath(), "\\\\Mailbox\\Search Folders\\Found");
-  auto parent = std::dynamic_pointer_cast<host::Folder>(found->Parent());
+  auto parent = dynamic_pointer_cast<host::Folder>(found->Parent());
   ASSERT_TRUE(parent);
   EXPECT_EQ(parent->Name(), "Search Folders");
   EXPECT_EQ(found->StoreID(), "STORE-MAILBOX");
@@ -173,7 +173,7 @@ TEST_F(StandInTest, CommandBarLookupsFailAsTheHostDoes) {
     EXPECT_EQ(control, tabs);
     ++clicks;
   });
-  std::dynamic_pointer_cast<StandInControl>(tabs)->Execute();
+  dynamic_pointer_cast<StandInControl>(tabs)->Execute();
   EXPECT_EQ(clicks, 1);
 
   // A later window keeps the lasting pop-up but not the temporary button.
@@ -314,10 +314,9 @@ TEST_F(StandInTest, AddInsCanPublishAnObject) {
 
 TEST_F(StandInTest, PropertiesDialogRaisesOptionsPagesAdd) {
   auto ns = standIn_->Application()->GetNamespace("MAPI");
-  ns->OptionsPagesAdd.Connect(
-      [](std::shared_ptr<host::PropertyPages> pages, host::FolderPtr folder) {
-        if (folder->Name() == "Inbox") pages->Add(std::make_shared<StandInSafeMailItem>(), "");
-      });
+  ns->OptionsPagesAdd.Connect([](Ref<host::PropertyPages> pages, host::FolderPtr folder) {
+    if (folder->Name() == "Inbox") pages->Add(std::make_shared<StandInSafeMailItem>(), "");
+  });
   EXPECT_EQ(standIn_->OpenFolderProperties(Folder("\\\\Mailbox\\Inbox"))->Count(), 1);
   EXPECT_EQ(standIn_->OpenFolderProperties(Folder("\\\\Mailbox\\Tasks"))->Count(), 0);
 }
@@ -326,11 +325,10 @@ TEST_F(StandInTest, PropertiesDialogRaisesOptionsPagesAdd) {
 
 class RecordingControl : public host::ComObject, public host::PageObject {
  public:
-  void PageLoaded(const std::shared_ptr<host::HtmlDocument>& parent) override {
+  void PageLoaded(const Ref<host::HtmlDocument>& parent) override {
     parent_ = parent;
     auto view = parent->GetElementById("ViewCtlFolder");
-    sawViewControl_ =
-        view && std::dynamic_pointer_cast<host::ViewControl>(view->Object()) != nullptr;
+    sawViewControl_ = view && dynamic_pointer_cast<host::ViewControl>(view->Object()) != nullptr;
   }
   void PageUnloaded() override { unloaded_ = true; }
   std::weak_ptr<host::HtmlDocument> parent_;
@@ -390,7 +388,7 @@ TEST_F(HomePageTest, EnteringTheFolderLoadsThePageAndItsObjects) {
   EXPECT_TRUE(dv->GetAttribute("nothing", 0).IsNull());
 
   auto view =
-      std::dynamic_pointer_cast<host::ViewControl>(page->GetElementById("ViewCtlFolder")->Object());
+      dynamic_pointer_cast<host::ViewControl>(page->GetElementById("ViewCtlFolder")->Object());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->ActiveFolder()->Name(), "Inbox");
   EXPECT_EQ(view->View(), "Messages");
@@ -402,7 +400,7 @@ TEST_F(HomePageTest, EnteringTheFolderLoadsThePageAndItsObjects) {
 
 TEST_F(HomePageTest, ViewControlFiltersAndRejectsBadFilters) {
   auto explorer = standIn_->OpenExplorer(Folder("\\\\Mailbox\\Inbox"));
-  auto view = std::dynamic_pointer_cast<host::ViewControl>(
+  auto view = dynamic_pointer_cast<host::ViewControl>(
       explorer->Page()->GetElementById("ViewCtlFolder")->Object());
   auto subjects = [&] {
     std::string text;
