@@ -1,8 +1,8 @@
 #include "model/Ctab4.h"
 
-#include "core/ProcessState.h"
 #include "base/ErrorHandler.h"
 #include "base/Text.h"
+#include "core/ProcessState.h"
 #include "model/FolderCommonSettings.h"
 #include "model/FolderTabStore.h"
 

@@ -8,10 +8,19 @@
 namespace kov {
 namespace {
 
-int16_t DigitAt(const std::string& text, size_t position) {
-  if (position > text.size()) return 0;
-  const char c = text[position - 1];
-  return c >= '0' && c <= '9' ? static_cast<int16_t>(c - '0') : int16_t{0};
+// The numeric value of the character at a 1-based character position: 0 beyond the end and for
+// anything but the digits 0 to 9.
+int16_t DigitAt(const std::u32string& chars, size_t position) {
+  if (position > chars.size()) return 0;
+  const char32_t c = chars[position - 1];
+  return c >= U'0' && c <= U'9' ? static_cast<int16_t>(c - U'0') : int16_t{0};
+}
+
+// One field of the digit text. A value that is not a single digit would shift every field after
+// it, so it is written as the field's default (from kDefaultFolderSettings) instead.
+std::string FieldDigit(int16_t value, size_t position) {
+  if (value >= 0 && value <= 9) return std::string(1, static_cast<char>('0' + value));
+  return std::string(1, kDefaultFolderSettings[position - 1]);
 }
 
 std::string FirstChar(const Variant& value) { return Left(value.ToString(), 1); }
@@ -25,24 +34,26 @@ bool NeverHasTabs(const std::string& path) {
 }  // namespace
 
 FolderSettings ParseFolderSettings(const std::string& text) {
+  // Positions count characters: a non-ASCII character takes one position, as in VB.
+  const std::u32string chars = ToCodePoints(text);
   FolderSettings settings;
-  settings.Enabled = DigitAt(text, 1);
-  settings.WithViews = DigitAt(text, 2);
-  settings.ViewIndex = DigitAt(text, 3);
-  for (size_t i = 0; i < 4; ++i) settings.TabEnabled[i] = DigitAt(text, 4 + i);
-  settings.SaveLastClick = DigitAt(text, 8);
-  if (text.size() > 8) {
-    for (size_t i = 0; i < 4; ++i) settings.MultiLine[i] = DigitAt(text, 9 + i);
+  settings.Enabled = DigitAt(chars, 1);
+  settings.WithViews = DigitAt(chars, 2);
+  settings.ViewIndex = DigitAt(chars, 3);
+  for (size_t i = 0; i < 4; ++i) settings.TabEnabled[i] = DigitAt(chars, 4 + i);
+  settings.SaveLastClick = DigitAt(chars, 8);
+  if (chars.size() > 8) {
+    for (size_t i = 0; i < 4; ++i) settings.MultiLine[i] = DigitAt(chars, 9 + i);
   }
   return settings;
 }
 
 std::string EncodeFolderSettings(const FolderSettings& settings) {
-  std::string text = std::to_string(settings.Enabled) + std::to_string(settings.WithViews) +
-                     std::to_string(settings.ViewIndex);
-  for (size_t i = 0; i < 4; ++i) text += std::to_string(settings.TabEnabled[i]);
-  text += std::to_string(settings.SaveLastClick);
-  for (size_t i = 0; i < 4; ++i) text += std::to_string(settings.MultiLine[i]);
+  std::string text = FieldDigit(settings.Enabled, 1) + FieldDigit(settings.WithViews, 2) +
+                     FieldDigit(settings.ViewIndex, 3);
+  for (size_t i = 0; i < 4; ++i) text += FieldDigit(settings.TabEnabled[i], 4 + i);
+  text += FieldDigit(settings.SaveLastClick, 8);
+  for (size_t i = 0; i < 4; ++i) text += FieldDigit(settings.MultiLine[i], 9 + i);
   return text;
 }
 

@@ -15,7 +15,9 @@ inline constexpr const char* kDefaultFolderSettings = "000000010101";
 FolderSettings GetFolderCommonSettings(const std::string& EntryID);
 // Stores the record and marks the folder as asked ("Quick" = "0"). Registry failures raise.
 void SetFolderCommonSettings(const std::string& EntryID, const FolderSettings& settings);
+// One digit per field; a field outside 0 to 9 is written as its default digit (never wrapped).
 std::string EncodeFolderSettings(const FolderSettings& settings);
+// Positions count characters; anything but the digits 0 to 9 reads as 0.
 FolderSettings ParseFolderSettings(const std::string& text);
 
 bool IsFolderEnabled(const host::FolderPtr& Folder);

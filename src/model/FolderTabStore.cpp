@@ -1,5 +1,9 @@
 #include "model/FolderTabStore.h"
 
+#include <array>
+#include <limits>
+#include <optional>
+
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
 #include "base/Text.h"
@@ -38,48 +42,139 @@ std::string WithoutTrailingCrLf(const std::string& text) {
   return text;
 }
 
-// The bodies of every hidden message whose subject is exactly `key`, in the collection's order.
-std::vector<std::string> KeyBodies(const std::string& key, const Ref<host::CdoFolder>& cdoFolder) {
-  std::vector<std::string> bodies;
-  Ref<host::CdoMessages> messages = cdoFolder->HiddenMessages();
-  struct ClearFilter {
-    Ref<host::CdoMessages>& messages;
-    ~ClearFilter() {
-      try {
-        messages->ClearFilter();
-      } catch (...) {
-        // Clearing is best effort; the collection object goes away anyway.
-      }
+// Lifts a collection's subject filter when it goes out of scope, whatever happened.
+class FilterGuard {
+ public:
+  explicit FilterGuard(Ref<host::CdoMessages> messages) : messages_(std::move(messages)) {}
+  FilterGuard(const FilterGuard&) = delete;
+  FilterGuard& operator=(const FilterGuard&) = delete;
+  ~FilterGuard() {
+    try {
+      if (messages_) messages_->ClearFilter();
+    } catch (...) {
+      // Clearing is best effort; the collection object goes away anyway.
     }
-  } clear{messages};
-  auto safe = host::CreateObjectAs<host::SafeMailItem>("Redemption.SafeMailItem");
-  if (!safe) throw ComError::Vb(vberr::ObjectNotSet);
-  messages->SetFilterSubject(key);
-  for (auto message = messages->GetFirst(); message; message = messages->GetNext()) {
-    if (message->Subject() != key) continue;
-    safe->SetItem(message);
-    bodies.push_back(safe->Body());
-    safe->SetItem(nullptr);
   }
-  return bodies;
+
+ private:
+  Ref<host::CdoMessages> messages_;
+};
+
+// The three messages of a bar position, in the order a save writes them.
+enum Part : size_t { kHeader = 0, kCaptions = 1, kFilters = 2 };
+
+std::array<std::string, 3> PartSubjects(const std::string& key) {
+  return {key, key + "Captions", key + "Filters"};
 }
 
-// Reads the captions and filters of one position so that they always come from the same save.
-// A save writes its three new messages before deleting the old three (header, captions, filters
-// in that order), so after an interrupted save a key may be stored twice, the old text first:
-// while both captions and filters are doubled, or only the captions are (the save stopped
-// while writing), the old pair is whole; when only the filters are doubled the old captions are
-// already gone and the new pair is whole.
-std::pair<std::string, std::string> CaptionsAndFilters(const std::string& key,
-                                                       const Ref<host::CdoFolder>& folder) {
-  const std::vector<std::string> captions = KeyBodies(key + "Captions", folder);
-  const std::vector<std::string> filters = KeyBodies(key + "Filters", folder);
-  const bool useNew = filters.size() > 1 && captions.size() <= 1;
-  auto pick = [useNew](const std::vector<std::string>& bodies) {
-    if (bodies.empty()) return std::string();
-    return useNew ? bodies.back() : bodies.front();
-  };
-  return {pick(captions), pick(filters)};
+struct PositionMessage {
+  size_t part;
+  host::CdoMessagePtr message;
+};
+
+// Every hidden message of the position (subject exactly one of its three keys), in the
+// collection's order, which is the order the messages were first saved in.
+std::vector<PositionMessage> PositionMessages(const std::string& key,
+                                              const Ref<host::CdoFolder>& folder) {
+  const std::array<std::string, 3> subjects = PartSubjects(key);
+  Ref<host::CdoMessages> messages = folder->HiddenMessages();
+  FilterGuard guard(messages);
+  messages->SetFilterSubject(key);
+  std::vector<PositionMessage> found;
+  for (auto message = messages->GetFirst(); message; message = messages->GetNext()) {
+    const std::string subject = message->Subject();
+    for (size_t part = kHeader; part <= kFilters; ++part) {
+      if (subject == subjects[part]) found.push_back({part, message});
+    }
+  }
+  return found;
+}
+
+// The header, captions and filters messages of the one save a position reads back as, or
+// nothing when it reads as never saved.
+//
+// A save writes its header, captions and filters (each stored at its Update, so appended in that
+// order) and only then deletes the messages the position had before it. So every save whose
+// three writes succeeded leaves a consecutive run header, captions, filters; an interrupted save
+// leaves at most a header and captions after it, never a filters message, and deletes nothing.
+// The last such run is therefore the latest save whose writes all succeeded.
+std::optional<std::array<host::CdoMessagePtr, 3>> ChooseSave(
+    const std::vector<PositionMessage>& found) {
+  for (size_t end = found.size(); end >= 3; --end) {
+    if (found[end - 3].part == kHeader && found[end - 2].part == kCaptions &&
+        found[end - 1].part == kFilters) {
+      return std::array{found[end - 3].message, found[end - 2].message, found[end - 1].message};
+    }
+  }
+  // No run: nothing of this writer's saves completed, so the messages are those the store held
+  // before it wrote (first) and leftovers of interrupted saves (after them, never a filters
+  // message). A store of the plain algorithm in another order is read when its three messages,
+  // one per subject, come first.
+  std::array<host::CdoMessagePtr, 3> first;
+  for (size_t i = 0; i < found.size() && i < 3; ++i) {
+    if (first[found[i].part]) return std::nullopt;
+    first[found[i].part] = found[i].message;
+  }
+  if (!first[kHeader] || !first[kCaptions] || !first[kFilters]) return std::nullopt;
+  return first;
+}
+
+std::string GetKeySettingLog(int step, const std::string& key, const std::string& folderName) {
+  return "GetKeySetting, Line:" + std::to_string(step) + ", Key:" + key + ",Folder:" + folderName;
+}
+
+// The body of one message of the position, read as GetKeySetting reads it. A failure is logged
+// as GetKeySetting's and reads as empty text with `ok` false.
+std::string ReadBody(const std::string& key, const host::CdoMessagePtr& message,
+                     const std::string& folderName, bool& ok) {
+  int step = 1;
+  try {
+    auto safe = host::CreateObjectAs<host::SafeMailItem>("Redemption.SafeMailItem");
+    if (!safe) throw ComError::Vb(vberr::ObjectNotSet);
+    step = 2;
+    safe->SetItem(message);
+    std::string body = safe->Body();
+    safe->SetItem(nullptr);
+    return body;
+  } catch (...) {
+    HandleError(G().gobjLib.get(), GetKeySettingLog(step, key, folderName));
+    ok = false;
+    return "";
+  }
+}
+
+struct StoredBar {
+  std::string header;
+  std::string captions;
+  std::string filters;
+};
+
+// What a position holds: the three texts of one save (see ChooseSave), or empty texts when it
+// reads as never saved. A failure is logged as GetKeySetting's: the header then reads as empty,
+// and the captions and filters both read as empty when either of them fails, so that no tab is
+// ever read without its own filter.
+StoredBar ReadPosition(const std::string& key, const Ref<host::CdoFolder>& folder) {
+  int step = 1;
+  std::string folderName;
+  std::optional<std::array<host::CdoMessagePtr, 3>> save;
+  try {
+    folderName = folder->Name();
+    step = 2;
+    save = ChooseSave(PositionMessages(key, folder));
+  } catch (...) {
+    HandleError(G().gobjLib.get(), GetKeySettingLog(step, key, folderName));
+    return {};
+  }
+  if (!save) return {};
+  const std::array<std::string, 3> subjects = PartSubjects(key);
+  bool headerOk = true;
+  bool tabsOk = true;
+  StoredBar bar;
+  bar.header = ReadBody(subjects[kHeader], (*save)[kHeader], folderName, headerOk);
+  bar.captions = ReadBody(subjects[kCaptions], (*save)[kCaptions], folderName, tabsOk);
+  bar.filters = ReadBody(subjects[kFilters], (*save)[kFilters], folderName, tabsOk);
+  if (!tabsOk) bar.captions = bar.filters = "";
+  return bar;
 }
 
 }  // namespace
@@ -100,15 +195,15 @@ CTabPtr GetMySettings(const host::FolderPtr& Folder, int16_t Index) {
     const FolderSettings settings = GetFolderCommonSettings(Folder->EntryID());
     step = 4;
     const std::string key = kSettingsSubject + storage.prefix + std::to_string(Index);
-    std::string header = GetKeySetting(key, storage.folder);
+    StoredBar stored = ReadPosition(key, storage.folder);
+    std::string header = std::move(stored.header);
     if (header.empty()) {
       header =
           (Index == 1 || Index == 3) && Folder->DefaultItemType() == host::olNoteItem ? "01" : "11";
     }
     step = 5;
-    auto [captions, filters] = CaptionsAndFilters(key, storage.folder);
-    captions = WithoutTrailingCrLf(captions);
-    filters = WithoutTrailingCrLf(filters);
+    const std::string captions = WithoutTrailingCrLf(stored.captions);
+    const std::string filters = WithoutTrailingCrLf(stored.filters);
     step = 6;
     if (Len(header) < 2) header = Left(header, 1) + "1";
     step = 7;
@@ -125,8 +220,11 @@ CTabPtr RestoreMySettingsFromString(int16_t Index, const FolderSettings& setting
   auto bar = std::make_shared<CTab>();
   try {
     bar->SetEnable(static_cast<int16_t>(Val(Left(header, 1))));
+    // 0, and a number no 16-bit Index can hold (bad data), read as the first tab.
     const int32_t selected = Val(Mid(header, 2));
-    bar->Index = static_cast<int16_t>(selected == 0 ? 1 : selected);
+    const bool usable = selected != 0 && selected >= std::numeric_limits<int16_t>::min() &&
+                        selected <= std::numeric_limits<int16_t>::max();
+    bar->Index = usable ? static_cast<int16_t>(selected) : int16_t{1};
     if (settings.WithViews == 1) bar->SetViews(settings.ViewIndex == Index);
     // Every non-empty captions text holds tabs; a single character is a one-letter caption.
     if (!captions.empty()) {
@@ -169,31 +267,25 @@ void SaveMySettings(const host::FolderPtr& Folder, CTab& bar, int16_t Index) {
     const SerializedBar texts = SerializeBar(bar);
     const std::string key = kSettingsSubject + storage.prefix + std::to_string(Index);
     step = 3;
-    // The position's messages as they are now; they are deleted only once the new ones exist.
-    std::vector<host::CdoMessagePtr> old;
-    {
-      auto messages = storage.folder->HiddenMessages();
-      messages->SetFilterSubject(key);
-      for (auto message = messages->GetFirst(); message; message = messages->GetNext()) {
-        old.push_back(message);
-      }
-      messages->ClearFilter();
-    }
+    // The position's messages as they are now. They are deleted only once the three new ones are
+    // stored, header, captions and filters in that order, which makes the new ones the last
+    // consecutive run of the three that the reader takes (ChooseSave).
+    const std::vector<PositionMessage> old = PositionMessages(key, storage.folder);
     step = 4;
     auto messages = storage.folder->HiddenMessages();
     auto safe = host::CreateObjectAs<host::SafeMailItem>("Redemption.SafeMailItem");
     if (!safe) throw ComError::Vb(vberr::ObjectNotSet);
-    const std::pair<std::string, std::string> pairs[] = {
-        {key, texts.header}, {key + "Captions", texts.captions}, {key + "Filters", texts.filters}};
-    for (const auto& [subject, body] : pairs) {
-      auto message = messages->Add(subject);
+    const std::array<std::string, 3> subjects = PartSubjects(key);
+    const std::array<std::string, 3> bodies = {texts.header, texts.captions, texts.filters};
+    for (size_t part = kHeader; part <= kFilters; ++part) {
+      auto message = messages->Add(subjects[part]);
       safe->SetItem(message);
-      safe->SetText(body);
+      safe->SetText(bodies[part]);
       safe->SetItem(nullptr);
       message->Update();
     }
     step = 5;
-    for (const auto& message : old) message->Delete();
+    for (const auto& stale : old) stale.message->Delete();
   } catch (...) {
     HandleError(G().gobjLib.get(), "SaveMySettings,Line:" + std::to_string(step) +
                                        ",tabIndex:" + std::to_string(Index));
@@ -206,12 +298,22 @@ std::string GetKeySetting(const std::string& key, const Ref<host::CdoFolder>& cd
   try {
     step = 1;
     folderName = cdoFolder->Name();
+    Ref<host::CdoMessages> messages = cdoFolder->HiddenMessages();
+    FilterGuard guard(messages);  // step 3: the filter is cleared in every case
+    auto safe = host::CreateObjectAs<host::SafeMailItem>("Redemption.SafeMailItem");
+    if (!safe) throw ComError::Vb(vberr::ObjectNotSet);
+    messages->SetFilterSubject(key);
     step = 2;
-    const std::vector<std::string> bodies = KeyBodies(key, cdoFolder);
-    return bodies.empty() ? std::string() : bodies.front();
+    for (auto message = messages->GetFirst(); message; message = messages->GetNext()) {
+      if (message->Subject() != key) continue;
+      safe->SetItem(message);
+      std::string body = safe->Body();
+      safe->SetItem(nullptr);
+      return body;
+    }
+    return "";
   } catch (...) {
-    HandleError(G().gobjLib.get(), "GetKeySetting, Line:" + std::to_string(step) + ", Key:" + key +
-                                       ",Folder:" + folderName);
+    HandleError(G().gobjLib.get(), GetKeySettingLog(step, key, folderName));
     return "";
   }
 }

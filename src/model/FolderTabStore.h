@@ -20,6 +20,11 @@ namespace kov {
 inline constexpr const char* kSettingsSubject = "Kovelin Organizer";
 
 // The bar stored for a position, or null when the folder is being reselected or on failure.
+// Of the position's messages (exact subjects, in the collection's order) it reads the last
+// consecutive run header, captions, filters; without one, a store whose first three messages are
+// one of each subject (the plain algorithm's, in another order); otherwise never saved. A failure
+// reading a body is logged as GetKeySetting's; the captions and filters then both read as empty (no
+// tabs).
 CTabPtr GetMySettings(const host::FolderPtr& Folder, int16_t Index);
 CTabPtr RestoreMySettingsFromString(int16_t Index, const FolderSettings& settings,
                                     const std::string& header, const std::string& captions,
@@ -33,8 +38,10 @@ struct SerializedBar {
 // Also turns the bar's Index 0 into 1, on the bar itself.
 SerializedBar SerializeBar(CTab& bar);
 
-// Writes the bar's three messages for the position. The new messages are written before the old
-// ones are deleted, so that a failure at any point leaves a readable bar.
+// Writes the bar's three messages for the position: header, captions and filters in that order,
+// and only then deletes the messages the position had before. Whatever write or delete fails,
+// GetMySettings then reads the bar of exactly one save whose writes all succeeded (the latest),
+// or the never-saved defaults when there is none; never a mix of two saves.
 void SaveMySettings(const host::FolderPtr& Folder, CTab& bar, int16_t Index);
 
 // The body of the first hidden message whose subject is exactly `key`; "" when there is none.

@@ -51,6 +51,53 @@ TEST_F(FolderCommonSettingsTest, TheDigitTextReadsItsShortForms) {
   EXPECT_EQ(ParseFolderSettings("1"), ParseFolderSettings("10000000"));
 }
 
+TEST_F(FolderCommonSettingsTest, OddCharactersAndNumbersNeverShiftOrWrapAField) {
+  // Positions count characters: a non-ASCII character or a digit of another script takes one
+  // position and reads as 0, like any character that is not a digit.
+  struct Read {
+    const char* stored;
+    const char* reads;
+  };
+  const Read reads[] = {
+      {"1\u00e90111010101", "100111010101"},
+      {"\u00e9", "000000000000"},                                      // one character: padded to 8
+      {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", "000000000000"},  // 7 characters, 14 bytes
+      {"\u00e91111111", "011111110000"},                               // 8 characters: no MultiLine
+      {"\u20ac11111111111", "011111111111"},                           // a 3-byte character
+  };
+  for (const auto& c : reads) {
+    const std::string id = std::string("ID-") + c.stored;
+    Store(id, c.stored);
+    EXPECT_EQ(EncodeFolderSettings(GetFolderCommonSettings(id)), c.reads) << c.stored;
+    EXPECT_EQ(EncodeFolderSettings(ParseFolderSettings(c.stored)), c.reads) << c.stored;
+  }
+  // Digits of other scripts (here full-width ones) are not the digits 0 to 9.
+  EXPECT_EQ(EncodeFolderSettings(ParseFolderSettings("1\uff11\uff111111111111")), "100111111111");
+  // A field that is not a single digit is written as the default of its position, so that the
+  // text keeps twelve characters and every other field its place.
+  struct Write {
+    size_t position;  // 1 to 12
+    int16_t value;
+    const char* text;
+  };
+  const Write writes[] = {
+      {1, 10, "011111111111"},     {3, -1, "110111111111"},   {8, 32767, "111111111111"},
+      {9, -32768, "111111110111"}, {12, 100, "111111111111"}, {4, 9, "111911111111"},
+  };
+  for (const auto& c : writes) {
+    FolderSettings settings = ParseFolderSettings("111111111111");
+    int16_t* fields[] = {&settings.Enabled,       &settings.WithViews,     &settings.ViewIndex,
+                         &settings.TabEnabled[0], &settings.TabEnabled[1], &settings.TabEnabled[2],
+                         &settings.TabEnabled[3], &settings.SaveLastClick, &settings.MultiLine[0],
+                         &settings.MultiLine[1],  &settings.MultiLine[2],  &settings.MultiLine[3]};
+    *fields[c.position - 1] = c.value;
+    SCOPED_TRACE(std::to_string(c.position) + "=" + std::to_string(c.value));
+    EXPECT_EQ(EncodeFolderSettings(settings), c.text);
+    SetFolderCommonSettings("EF-W", settings);
+    EXPECT_EQ(Stored("EF-W"), c.text);
+  }
+}
+
 TEST_F(FolderCommonSettingsTest, SavingTheRecordMarksTheFolderAsAsked) {
   FolderSettings settings = ParseFolderSettings("110101010000");
   SetFolderCommonSettings("EF-X", settings);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ProcessState.h"
+#include <set>
+
 #include "base/ComError.h"
+#include "core/ProcessState.h"
+#include "outlook/StandInCdo.h"
 #include "outlook/StandInFolder.h"
 #include "support/AddinSession.h"
 
@@ -73,6 +76,13 @@ TEST_F(FolderTabStoreTest, RestoreReadsCaptionsAndFiltersPositionally) {
       {"03", "A|B", "", "0/3: A= B="},
       {"112", "A", "x", "1/12: A=x"},
       {"x5", "A", "x", "0/5: A=x"},
+      // Positions count characters; an Index no 16-bit number holds is bad data and reads as 1.
+      {"\u00e97", "A", "x", "0/7: A=x"},
+      {"132767", "A", "x", "1/32767: A=x"},
+      {"132768", "A", "x", "1/1: A=x"},
+      {"165537", "A", "x", "1/1: A=x"},
+      {"1-32769", "A", "x", "1/1: A=x"},
+      {"199999999999", "A", "x", "1/1: A=x"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Describe(RestoreMySettingsFromString(0, none, c.header, c.captions, c.filters)),
@@ -135,29 +145,169 @@ TEST_F(FolderTabStoreTest, ContactsFoldersKeepTheirBarsInTheOutboxByName) {
   EXPECT_EQ(Describe(GetMySettings(Folder("\\\\Mailbox\\Outbox"), 1)), "1/1:");
 }
 
-TEST_F(FolderTabStoreTest, AFailedSaveLeavesTheOldOrTheNewBar) {
-  // Three messages are written, then three deleted: fail each of the six writes in turn.
-  for (int failAt = 1; failAt <= 6; ++failAt) {
-    SCOPED_TRACE(failAt);
+// Every order in which saves of one position can fail. A run starts from a store (empty, or
+// written by the plain algorithm in another order than its own), makes one to three saves of
+// position 0, each with its own header, captions and filters, and fails the write or delete
+// operations whose numbers (counted over the whole run) are in `fail`. After every save the
+// position must read as exactly the latest save whose three writes succeeded (a failed delete
+// leaves a save complete), or as never saved when there is none: never a mix.
+class SaveFailureOrders : public FolderTabStoreTest {
+ protected:
+  struct Start {
+    const char* name;
+    std::vector<outlook::HiddenMessageData> hidden;  // position 0's messages before the run
+    const char* reads;                               // what they read as
+  };
+  struct Run {
+    int operations = 0;                 // writes and deletes made
+    std::vector<std::string> failures;  // what went wrong, for the trace
+  };
+
+  size_t SaveFailuresLogged() const {
+    const std::string log = LibraryLogText();
+    size_t count = 0;
+    for (size_t at = log.find("\"SaveMySettings,Line:"); at != std::string::npos;
+         at = log.find("\"SaveMySettings,Line:", at + 1)) {
+      ++count;
+    }
+    return count;
+  }
+
+  static std::vector<Start> Starts() {
+    return {
+        {"empty", {}, "1/1:"},
+        // One message per subject, not in the order this writer uses.
+        {"plain store",
+         {{"p2", "Kovelin Organizer0Filters", "u|v"},
+          {"p1", "Kovelin Organizer0Captions", "S|T"},
+          {"p0", "Kovelin Organizer0", "04"}},
+         "0/4: S=u T=v"},
+    };
+  }
+
+  static std::vector<CTab> Saves() {
+    std::vector<CTab> saves;
+    saves.push_back(Bar(1, 2, {{"A", "x"}, {"B", "y"}}));
+    saves.push_back(Bar(0, 3, {{"C", "p"}, {"D", "q"}, {"E", "r"}}));
+    saves.push_back(Bar(1, 5, {{"F", "s"}}));
+    return saves;
+  }
+
+  // Makes the run from a fresh stand-in; checks the reads after every save.
+  Run Make(const Start& start, size_t saveCount, const std::set<int>& fail) {
     StartOutlook("11.0");
     auto inbox = Folder("\\\\Mailbox\\Inbox");
-    CTab old = Bar(1, 1, {{"A", "x"}, {"B", "y"}});
-    SaveMySettings(inbox, old, 0);
-    int writes = 0;
-    outlook_->World().writeHook = [&](const std::string&) {
-      if (++writes == failAt) throw ComError(-2147467259, "MAPI", "The store is full.");
+    // The other positions' messages, which no save of position 0 may touch.
+    CTab other = Bar(1, 1, {{"O", "o"}});
+    SaveMySettings(inbox, other, 1);
+    auto& data = Data("\\\\Mailbox\\Inbox");
+    data.hidden.push_back({"x0", "Kovelin Organizer10", "05"});
+    for (const auto& message : start.hidden) data.hidden.push_back(message);
+
+    const size_t loggedBefore = SaveFailuresLogged();
+    Run run;
+    bool writeFailed = false;
+    outlook_->World().writeHook = [&](const std::string& what) {
+      if (fail.count(++run.operations) == 0) return;
+      run.failures.push_back(what + " " + std::to_string(run.operations));
+      if (what == "update") writeFailed = true;
+      throw ComError(-2147467259, "MAPI", "The store is full.");
     };
-    CTab fresh = Bar(0, 2, {{"C", "p"}, {"D", "q"}, {"E", "r"}});
-    SaveMySettings(inbox, fresh, 0);
+    std::string expected = start.reads;
+    std::vector<CTab> saves = Saves();
+    for (size_t i = 0; i < saveCount; ++i) {
+      writeFailed = false;
+      SaveMySettings(inbox, saves[i], 0);
+      if (!writeFailed) expected = Describe(std::make_shared<CTab>(saves[i]));
+      EXPECT_EQ(Describe(GetMySettings(inbox, 0)), expected) << "after save " << i + 1;
+    }
     outlook_->World().writeHook = nullptr;
-    const std::string read = Describe(GetMySettings(inbox, 0));
-    const std::string tabs = read.substr(read.find(':'));
-    EXPECT_TRUE(tabs == ": A=x B=y" || tabs == ": C=p D=q E=r") << read;
-    EXPECT_NE(LibraryLogText().find("\"SaveMySettings,Line:"), std::string::npos);
-    // The next save cleans up whatever the failed one left behind.
-    SaveMySettings(inbox, fresh, 0);
-    EXPECT_EQ(Hidden("\\\\Mailbox\\Inbox").size(), 3u);
-    EXPECT_EQ(Describe(GetMySettings(inbox, 0)), "0/2: C=p D=q E=r");
+    // Each failure ends its save with one log entry.
+    EXPECT_EQ(SaveFailuresLogged() - loggedBefore, run.failures.size());
+    EXPECT_EQ(Describe(GetMySettings(inbox, 1)), "1/1: O=o");
+    return run;
+  }
+};
+
+TEST_F(SaveFailureOrders, EveryFailureReadsAsExactlyOneCompletedSave) {
+  int runs = 0;
+  for (const Start& start : Starts()) {
+    for (size_t saveCount = 1; saveCount <= 3; ++saveCount) {
+      SCOPED_TRACE(std::string(start.name) + ", saves: " + std::to_string(saveCount));
+      const int operations = Make(start, saveCount, {}).operations;
+      ASSERT_GE(operations, 3 * static_cast<int>(saveCount));
+      // Every single point, and every two consecutive points (the second one falls in the next
+      // save, since a failure ends its save).
+      for (int point = 1; point <= operations; ++point) {
+        for (const std::set<int>& fail : {std::set<int>{point}, std::set<int>{point, point + 1}}) {
+          SCOPED_TRACE("failing operation " + std::to_string(point) +
+                       (fail.size() > 1 ? " and the next" : ""));
+          Run run = Make(start, saveCount, fail);
+          ++runs;
+          EXPECT_FALSE(run.failures.empty());
+          // The next save cleans up whatever was left behind: one message per subject, in the
+          // plain algorithm's order, so that it reads the same.
+          auto inbox = Folder("\\\\Mailbox\\Inbox");
+          CTab last = Bar(1, 7, {{"G", "g"}, {"H", "h"}});
+          SaveMySettings(inbox, last, 0);
+          EXPECT_EQ(Describe(GetMySettings(inbox, 0)), "1/7: G=g H=h");
+          Lines position0;
+          for (const auto& line : Hidden("\\\\Mailbox\\Inbox")) {
+            if (line.starts_with("Kovelin Organizer0")) position0.push_back(line);
+          }
+          EXPECT_EQ(position0, (Lines{"Kovelin Organizer0=17", "Kovelin Organizer0Captions=G|H",
+                                      "Kovelin Organizer0Filters=g|h"}));
+        }
+      }
+    }
+  }
+  EXPECT_GT(runs, 50);
+}
+
+// A safe mail item that cannot read the body of the messages with one subject.
+class UnreadableBody : public outlook::StandInSafeMailItem {
+ public:
+  explicit UnreadableBody(std::string subject) : subject_(std::move(subject)) {}
+  std::string Body() const override {
+    auto message = dynamic_pointer_cast<host::CdoMessage>(Item());
+    if (message && message->Subject() == subject_) {
+      throw ComError(-2147221233, "Redemption", "The body cannot be read.");
+    }
+    return StandInSafeMailItem::Body();
+  }
+
+ private:
+  std::string subject_;
+};
+
+TEST_F(FolderTabStoreTest, AnUnreadableBodyIsLoggedAndReadsAsEmpty) {
+  struct Case {
+    const char* subject;  // the message whose body cannot be read
+    const char* bar;
+  };
+  const Case cases[] = {
+      // Without captions or without filters the bar keeps its header and has no tabs.
+      {"Kovelin Organizer0Captions", "0/2:"},
+      {"Kovelin Organizer0Filters", "0/2:"},
+      // Without the header the defaults apply, as for a missing one.
+      {"Kovelin Organizer0", "1/1: A=x B=y"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subject);
+    StartOutlook("11.0");
+    auto inbox = Folder("\\\\Mailbox\\Inbox");
+    CTab bar = Bar(0, 2, {{"A", "x"}, {"B", "y"}});
+    SaveMySettings(inbox, bar, 0);
+    const std::string subject = c.subject;
+    classes_.Register("Redemption.SafeMailItem",
+                      [subject] { return std::make_shared<UnreadableBody>(subject); });
+    EXPECT_EQ(Describe(GetMySettings(inbox, 0)), c.bar);
+    const std::string logged = "\"GetKeySetting, Line:2, Key:" + subject + ",Folder:Inbox\"";
+    EXPECT_NE(LibraryLogText().find(logged), std::string::npos) << LibraryLogText();
+    // GetKeySetting itself answers the same way.
+    auto cdo = host::CreateObjectAs<host::CdoSession>("Mapi.session");
+    cdo->Logon("", "", false, false, 0);
+    EXPECT_EQ(GetKeySetting(subject, cdo->GetFolder(inbox->EntryID(), inbox->StoreID())), "");
   }
 }
 
