@@ -183,6 +183,10 @@ void FirstEntryPrompt() {
   auto wrapper = ActiveWrapper();
   Ctab4& ct = *wrapper->mvarCurentTab;
   const host::FolderPtr folder = ct.Folder();
+  // The prompt asks about the folder the person entered. When the active window shows another
+  // one by now (or none), asking would enable the wrong folder: the prompt comes again on the
+  // next entry, as after Cancel.
+  if (folder->EntryID() != g.gstrQuickEntryID) return;
   const int16_t result = AskFirstEnable(folder);
   int32_t type = 1;
   switch (result) {

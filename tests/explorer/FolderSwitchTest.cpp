@@ -155,6 +155,48 @@ TEST_F(FolderSwitchTest, TheFirstEntryPromptsAnswersWriteTheirValues) {
   }
 }
 
+TEST_F(FolderSwitchTest, AReloadForAFolderTheWindowLeftIsLoggedNotFollowed) {
+  // The older host schedules a reload on the first entry into an enabled folder; before it
+  // fires, the window moves on to a folder that can have no tabs.
+  for (const char* away : {"\\\\Mailbox", "\\\\Mailbox\\Search Folders\\Found"}) {
+    SCOPED_TRACE(away);
+    Launch("10.0");
+    Enable("\\\\Mailbox\\Sent Items");
+    Window()->SetCurrentFolder(Folder("\\\\Mailbox\\Sent Items"));
+    Window()->SetCurrentFolder(Folder(away));
+    loop_.FastForwardBy(500);
+    EXPECT_EQ(Window()->CurrentFolder()->Name(), Folder(away)->Name());
+    EXPECT_FALSE(state_.ReselectInProgress);
+    EXPECT_NE(LibraryLogText().find("91\t\"ReselectFolder, Line:2\""), std::string::npos)
+        << LibraryLogText();
+    outlook_->Quit();
+  }
+}
+
+TEST_F(FolderSwitchTest, APromptDueAfterTheWindowLeftItsFolderAsksNothing) {
+  Launch();
+  const std::string id = Folder("\\\\Mailbox\\Sent Items")->EntryID();
+  Window()->SetCurrentFolder(Folder("\\\\Mailbox\\Sent Items"));
+  ASSERT_TRUE(state_.PromptPending);
+  // Another window, on a store's top folder, is active when the prompt is due: it must not ask
+  // to enable that folder instead.
+  outlook_->OpenExplorer(Folder("\\\\Mailbox"));
+  loop_.FastForwardBy(100);
+  EXPECT_FALSE(state_.PromptPending);
+  EXPECT_EQ(transcript_.find("Activation"), std::string::npos) << transcript_;
+  EXPECT_EQ(FolderValue(id + "Quick"), "(none)");
+  EXPECT_EQ(FolderValue(id), "(none)");
+  // Back in the folder, the prompt comes again.
+  SetFolderValue(Folder("\\\\Mailbox\\Inbox")->EntryID() + "Quick", "0");  // never asks
+  outlook_->ActivateExplorer(Window(0));
+  Window(0)->SetCurrentFolder(Folder("\\\\Mailbox\\Inbox"));
+  Window(0)->SetCurrentFolder(Folder("\\\\Mailbox\\Sent Items"));
+  EXPECT_TRUE(state_.PromptPending);
+  user_.Answer("Kovelin Organizer - Activation", "No");
+  loop_.FastForwardBy(100);
+  EXPECT_EQ(FolderValue(id + "Quick"), "0");
+}
+
 TEST_F(FolderSwitchTest, ClosingTheLastWindowRestoresEveryFolder) {
   Launch();
   Enable("\\\\Mailbox\\Sent Items");

@@ -212,5 +212,21 @@ TEST_F(BrastowTabsTest, ATwoRowBottomStripIsSizedThenLeftAlone) {
   EXPECT_FALSE(tabs->ResizeSideTabH(2));
 }
 
+TEST_F(BrastowTabsTest, APageLeftOnByAKilledHostLoadsBeforeTheAddinWithoutHarm) {
+  // The host was killed while the Inbox showed the add-in's page, so the folder still has it;
+  // the next start shows that page before the add-in is connected and any wrapper exists.
+  Prepare();
+  outlook::FolderData& inbox = Data("\\\\Mailbox\\Inbox");
+  inbox.webViewOn = true;
+  inbox.webViewUrl = "file:" + AddinFolder() + "/KovelinOrganizer.html";
+  SetFolderValue(Folder("\\\\Mailbox\\Inbox")->EntryID(), "100100000000");
+  outlook_->Start(true);
+  loop_.FastForwardBy(200);
+  // The add-in came up and reloads the folder, so the control in the page works.
+  Window()->SetCurrentFolder(Folder("\\\\Mailbox\\Inbox"));
+  ASSERT_TRUE(Tabs());
+  EXPECT_EQ(Strip(0), "*All");
+}
+
 }  // namespace
 }  // namespace kov
