@@ -1,8 +1,8 @@
 // The add-in's module (Kovelin): the entry points through which its host attaches it and creates
 // its classes, as a COM server's class factory does. The module keeps its own process state.
 #include "addin/ClassFactory.h"
-#include "core/ProcessState.h"
 #include "base/MessageLoop.h"
+#include "core/ProcessState.h"
 #include "forms/ModalDriver.h"
 #include "host/ClassRegistry.h"
 #include "host/ComServer.h"

@@ -3,6 +3,7 @@
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
 #include "base/Text.h"
+#include "core/Boundary.h"
 #include "core/DefaultFolders.h"
 #include "core/ProcessState.h"
 #include "core/mUpgrade.h"
@@ -42,8 +43,14 @@ void dsrBrastow::Unlisten() {
   optionsPagesId_ = 0;
 }
 
-void dsrBrastow::OnConnection(const host::ApplicationPtr& Application, int32_t /*ConnectMode*/,
-                              const host::ObjectPtr& /*AddInInst*/, const Variant& /*custom*/) {
+void dsrBrastow::OnConnection(const host::ApplicationPtr& Application, int32_t ConnectMode,
+                              const host::ObjectPtr& AddInInst, const Variant& custom) {
+  AtBoundary("IDTExtensibility2_OnConnection",
+             [&] { Connect(Application, ConnectMode, AddInInst, custom); });
+}
+
+void dsrBrastow::Connect(const host::ApplicationPtr& Application, int32_t /*ConnectMode*/,
+                         const host::ObjectPtr& /*AddInInst*/, const Variant& /*custom*/) {
   ProcessState& g = G();
   int step = 0;
   try {
@@ -53,23 +60,36 @@ void dsrBrastow::OnConnection(const host::ApplicationPtr& Application, int32_t /
       g.gcolExplorersCreated = true;
     }
     step = 2;
+    // An uninstaller asked for clean-up: errors are ignored, and whatever happens the add-in sets
+    // nothing else up.
+    bool uninstall = false;
+    CRegistry registry;
     try {
-      CRegistry registry;
       registry.SetRootKey(0x80000001u);
-      if (registry.GetValue(kUninstallSection, kUninstallValue, "0").ToString() == "1") {
-        registry.DeleteKey(kUninstallSection);
-        RestoreAllFolders(Application->GetNamespace("MAPI")->Folders(), false);
-        return;
-      }
+      uninstall = registry.GetValue(kUninstallSection, kUninstallValue, "0").ToString() == "1";
     } catch (...) {
-      // The uninstall check never stops the add-in.
+      // An unreadable flag is no request.
+    }
+    if (uninstall) {
+      try {
+        registry.DeleteKey(kUninstallSection);
+      } catch (...) {
+        // Ignored: the folders are cleaned up all the same.
+      }
+      try {
+        RestoreAllFolders(Application->GetNamespace("MAPI")->Folders(), false);
+      } catch (...) {
+        // Ignored.
+      }
+      return;
     }
     step = 3;
     eExplorers_ = Application->Explorers();
     std::weak_ptr<dsrBrastow> self = weak_from_this();
-    newExplorerId_ = eExplorers_->NewExplorer.Connect([self](host::ExplorerPtr explorer) {
-      if (auto connection = self.lock()) connection->eExplorers_NewExplorer(explorer);
-    });
+    newExplorerId_ = eExplorers_->NewExplorer.Connect(
+        Guarded("eExplorers_NewExplorer", [self](host::ExplorerPtr explorer) {
+          if (auto connection = self.lock()) connection->eExplorers_NewExplorer(explorer);
+        }));
     Yield();
     step = 4;
     Application->COMAddIns()->Item(kProgId)->SetObject(shared_from_this());
@@ -109,12 +129,16 @@ void dsrBrastow::InitAll(const host::ApplicationPtr& Application, host::Explorer
       }
     }
     g.gboolOutlook2003 = Val(g.gobjOLApp->Version()) > 10;
+    // InitAll runs again when a window opens after the last one closed: the namespace's event
+    // keeps one connection, or the Properties dialog would show the page twice.
+    if (olNS_ && optionsPagesId_ != 0) olNS_->OptionsPagesAdd.Disconnect(optionsPagesId_);
+    optionsPagesId_ = 0;
     olNS_ = g.gobjOLApp->GetNamespace("MAPI");
     std::weak_ptr<dsrBrastow> self = weak_from_this();
-    optionsPagesId_ = olNS_->OptionsPagesAdd.Connect(
-        [self](Ref<host::PropertyPages> pages, host::FolderPtr folder) {
+    optionsPagesId_ = olNS_->OptionsPagesAdd.Connect(Guarded(
+        "olNS_OptionsPagesAdd", [self](Ref<host::PropertyPages> pages, host::FolderPtr folder) {
           if (auto connection = self.lock()) connection->olNS_OptionsPagesAdd(pages, folder);
-        });
+        }));
     if (!g.gobjHelp) g.gobjHelp = std::make_shared<CHtmlHelp>();
     if (!g.gobjRegistry) {
       g.gobjRegistry = std::make_shared<CRegistry>();
@@ -215,19 +239,23 @@ void dsrBrastow::SetOjectsToNothing() {
 }
 
 void dsrBrastow::OnBeginShutdown(const Variant& /*custom*/) {
-  try {
-    if (G().gobjLib) SetOjectsToNothing();
-  } catch (...) {
-    HandleError(G().gobjLib.get(), "IDTExtensibility2_OnBeginShutdown");
-  }
+  AtBoundary("IDTExtensibility2_OnBeginShutdown", [&] {
+    try {
+      if (G().gobjLib) SetOjectsToNothing();
+    } catch (...) {
+      HandleError(G().gobjLib.get(), "IDTExtensibility2_OnBeginShutdown");
+    }
+  });
 }
 
 void dsrBrastow::OnDisconnection(int32_t /*RemoveMode*/, const Variant& /*custom*/) {
-  try {
-    if (G().gobjLib) SetOjectsToNothing();
-  } catch (...) {
-    HandleError(G().gobjLib.get(), "IDTExtensibility2_OnDisconnection");
-  }
+  AtBoundary("IDTExtensibility2_OnDisconnection", [&] {
+    try {
+      if (G().gobjLib) SetOjectsToNothing();
+    } catch (...) {
+      HandleError(G().gobjLib.get(), "IDTExtensibility2_OnDisconnection");
+    }
+  });
 }
 
 void dsrBrastow::OnAddInsUpdate(const Variant& /*custom*/) {}
@@ -237,10 +265,10 @@ void dsrBrastow::OnStartupComplete(const Variant& /*custom*/) {}
 void dsrBrastow::CreateTimerTerminate() {
   timerTerminate_ = std::make_unique<Timer>();
   timerTerminate_->SetInterval(2000);
-  timerTerminate_->OnTimer = [this](int32_t) {
+  timerTerminate_->OnTimer = Guarded("timerTerminate_Timer", [this](int32_t) {
     ProcessState& g = G();
     if (g.gobjOLApp && !g.gobjOLApp->ActiveExplorer()) SetOjectsToNothing();
-  };
+  });
   timerTerminate_->SetEnabled(true);
 }
 

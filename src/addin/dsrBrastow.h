@@ -45,6 +45,9 @@ class dsrBrastow : public host::ComObject,
   void olNS_OptionsPagesAdd(const Ref<host::PropertyPages>& Pages, const host::FolderPtr& Folder);
 
  private:
+  // Start-up proper; OnConnection runs it inside the boundary.
+  void Connect(const host::ApplicationPtr& Application, int32_t ConnectMode,
+               const host::ObjectPtr& AddInInst, const Variant& custom);
   void Unlisten();
 
   Ref<host::Explorers> eExplorers_;

@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/ProcessState.h"
 #include "base/AppInfo.h"
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
+#include "core/ProcessState.h"
 #include "platform/CRegistry.h"
 
 namespace kov {

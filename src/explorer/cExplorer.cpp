@@ -3,6 +3,7 @@
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
 #include "base/Text.h"
+#include "core/Boundary.h"
 #include "core/ProcessState.h"
 #include "explorer/mdlShare.h"
 #include "host/ClassRegistry.h"
@@ -70,8 +71,8 @@ bool IsActive(const std::string& key) { return key == G().ActiveExplorerKey; }
 }  // namespace
 
 template <typename... Args, typename F>
-int cExplorer::Listen(host::Event<Args...>& event, F handler) {
-  const int id = event.Connect(std::move(handler));
+int cExplorer::Listen(host::Event<Args...>& event, const char* where, F handler) {
+  const int id = event.Connect(Guarded(where, std::move(handler)));
   disconnects_.push_back([&event, id] { event.Disconnect(id); });
   return id;
 }
@@ -79,10 +80,10 @@ int cExplorer::Listen(host::Event<Args...>& event, F handler) {
 cExplorer::cExplorer() {
   mvarTimer_.SetEnabled(false);
   mvarTimer_.SetInterval(2000);
-  mvarTimer_.OnTimer = [this](int32_t) {
+  mvarTimer_.OnTimer = Guarded("cExplorer.mvarTimer_Timer", [this](int32_t) {
     mvarTimer_.SetEnabled(false);
     G().ReselectPending = false;
-  };
+  });
 }
 
 cExplorer::~cExplorer() { Disconnect(); }
@@ -102,16 +103,17 @@ void cExplorer::SetExplorer(const host::ExplorerPtr& explorer) {
     Disconnect();
     olExplorer_ = explorer;
     std::weak_ptr<cExplorer> self = weak_from_this();
-    Listen(explorer->Activate, [self] {
+    Listen(explorer->Activate, "olExplorer_Activate", [self] {
       if (auto wrapper = self.lock()) wrapper->olExplorer_Activate();
     });
-    Listen(explorer->BeforeFolderSwitch, [self](host::FolderPtr folder, bool& cancel) {
-      if (auto wrapper = self.lock()) wrapper->olExplorer_BeforeFolderSwitch(folder, cancel);
-    });
-    Listen(explorer->ViewSwitch, [self] {
+    Listen(explorer->BeforeFolderSwitch, "olExplorer_BeforeFolderSwitch",
+           [self](host::FolderPtr folder, bool& cancel) {
+             if (auto wrapper = self.lock()) wrapper->olExplorer_BeforeFolderSwitch(folder, cancel);
+           });
+    Listen(explorer->ViewSwitch, "olExplorer_ViewSwitch", [self] {
       if (auto wrapper = self.lock()) wrapper->olExplorer_ViewSwitch();
     });
-    Listen(explorer->Close, [self] {
+    Listen(explorer->Close, "olExplorer_Close", [self] {
       if (auto wrapper = self.lock()) wrapper->olExplorer_Close();
     });
     if (!FirstFolderDone_) InitFirstFolder(true);
@@ -139,7 +141,7 @@ void cExplorer::AddMenuAbout() {
       oAbout_->SetEnabled(true);
       oAbout_->SetTag("About &Kovelin Organizer");
     }
-    Listen(oAbout_->Click, clicked(&cExplorer::oAbout_Click));
+    Listen(oAbout_->Click, "oAbout_Click", clicked(&cExplorer::oAbout_Click));
   } catch (...) {
     // A window without the bar goes without the item.
   }
@@ -153,7 +155,7 @@ void cExplorer::AddMenuAbout() {
     oTabEnable_->SetEnabled(true);
     oTabEnable_->SetTag(kTabEnableTag);
     oTabEnable_->SetTooltipText("Kovelin Organizer(Alt+S)");
-    Listen(oTabEnable_->Click, clicked(&cExplorer::oTabEnable_Click));
+    Listen(oTabEnable_->Click, "oTabEnable_Click", clicked(&cExplorer::oTabEnable_Click));
   } catch (...) {
     // A window without the bar goes without the button.
   }
@@ -165,7 +167,7 @@ void cExplorer::AddMenuAbout() {
     oOptions_->SetCaption("&Kovelin Organizer Options...");
     oOptions_->SetStyle(host::msoButtonIconAndCaption);
     oOptions_->SetEnabled(true);
-    Listen(oOptions_->Click, clicked(&cExplorer::oOptions_Click));
+    Listen(oOptions_->Click, "oOptions_Click", clicked(&cExplorer::oOptions_Click));
   } catch (...) {
     // A window without the bar goes without the item.
   }
@@ -183,7 +185,7 @@ void cExplorer::InitFirstFolder(bool schedule) {
   FirstFolderDone_ = true;
   ActiveExplorerCBars_ = olExplorer_->CommandBars();
   std::weak_ptr<cExplorer> self = weak_from_this();
-  Listen(ActiveExplorerCBars_->OnUpdate, [self] {
+  Listen(ActiveExplorerCBars_->OnUpdate, "ActiveExplorerCBars_OnUpdate", [self] {
     if (auto wrapper = self.lock()) wrapper->ActiveExplorerCBars_OnUpdate();
   });
   mvarCurentTab->SetFolder(folder);
@@ -417,7 +419,7 @@ void cExplorer::AddContextButton(const host::CommandBarPtr& bar) {
       button->SetCaption(entry.caption);
       button->SetPriority(1);
       const int16_t position = entry.position;
-      Listen(button->Click, [self, position](host::CommandBarControlPtr, bool&) {
+      Listen(button->Click, "AddFilter", [self, position](host::CommandBarControlPtr, bool&) {
         if (auto wrapper = self.lock()) wrapper->AddFilter(position);
       });
       contextButtons_[i] = button;

@@ -58,7 +58,7 @@ class cExplorer : public std::enable_shared_from_this<cExplorer> {
   void ShowTabButton(bool visible);
   void Disconnect();
   template <typename... Args, typename F>
-  int Listen(host::Event<Args...>& event, F handler);
+  int Listen(host::Event<Args...>& event, const char* where, F handler);
 
   std::string key_;
   host::ExplorerPtr olExplorer_;

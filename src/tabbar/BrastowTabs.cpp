@@ -6,6 +6,7 @@
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
 #include "base/Text.h"
+#include "core/Boundary.h"
 #include "core/ProcessState.h"
 #include "explorer/cExplorer.h"
 #include "explorer/mdlShare.h"
@@ -55,14 +56,14 @@ BrastowTabs::BrastowTabs() {
     ssaTabs_[i] = std::make_unique<forms::TabStrip>(nullptr, "ssaTabs(" + std::to_string(i) + ")",
                                                     kPlacements[i]);
     ssaTabs_[i]->Visible = false;
-    ssaTabs_[i]->Click = [this, i] { ApplyTabSelection(i); };
+    ssaTabs_[i]->Click = Guarded("BrastowTabs.ssaTabs_Click", [this, i] { ApplyTabSelection(i); });
   }
   for (int i = 0; i < 2; ++i) {
     picAll_[i] = std::make_unique<forms::PictureBox>(nullptr, "picAll(" + std::to_string(i) + ")");
     picAll_[i]->ToolTipText = "Show all items (switch every Tab Bar to \"All\")  (Alt + *)";
     picAll_[i]->Width = 16;
     picAll_[i]->Height = 16;
-    picAll_[i]->Click = [this, i] { picAll_Click(i); };
+    picAll_[i]->Click = Guarded("BrastowTabs.picAll_Click", [this, i] { picAll_Click(i); });
   }
   picMNU_ = std::make_unique<forms::PictureBox>(nullptr, "picMNU");
   picMNU_->ToolTipText = "Display Folders menu (Alt + /)";
@@ -70,12 +71,13 @@ BrastowTabs::BrastowTabs() {
   picMNU_->Height = 16;
   tmrChageView_.SetInterval(100);
   tmrChageView_.SetEnabled(false);
-  tmrChageView_.OnTimer = [this](int32_t) { tmrChageView_Timer(); };
+  tmrChageView_.OnTimer =
+      Guarded("BrastowTabs.tmrChageView_Timer", [this](int32_t) { tmrChageView_Timer(); });
   BuildMenu();
 
-  ProcessState& g = G();
   int step = 0;
   try {
+    ProcessState& g = G();
     step = 1;
     if (g.ReselectInProgress) return;
     step = 2;
@@ -89,14 +91,14 @@ BrastowTabs::BrastowTabs() {
     } catch (...) {
       // No folder to name.
     }
-    HandleError(g.gobjLib.get(), "BrastowTabs.UserControl_Initialize, Line:" +
-                                     std::to_string(step) + ",Folder:" + name);
+    LogAtBoundary("BrastowTabs.UserControl_Initialize, Line:" + std::to_string(step) +
+                  ",Folder:" + name);
   }
 }
 
 BrastowTabs::~BrastowTabs() { tmrChageView_.OnTimer = nullptr; }
 
-void BrastowTabs::PageLoaded(const Ref<host::HtmlDocument>& parent) {
+void BrastowTabs::PageLoaded(const Ref<host::HtmlDocument>& parent) try {
   ProcessState& g = G();
   int step = 0;
   mvarDocument_ = parent;
@@ -123,13 +125,17 @@ void BrastowTabs::PageLoaded(const Ref<host::HtmlDocument>& parent) {
     mvarLoaded_ = true;
     HandleError(g.gobjLib.get(), "BrastowTabs.UserControl_Show, Line:" + std::to_string(step));
   }
+} catch (...) {
+  LogAtBoundary("BrastowTabs.PageLoaded");
 }
 
-void BrastowTabs::PageUnloaded() {
+void BrastowTabs::PageUnloaded() try {
   mvarFolderTabs_.reset();
   mvarViewCtl_.reset();
   mvarDocument_.reset();
   Yield();
+} catch (...) {
+  LogAtBoundary("BrastowTabs.PageUnloaded");
 }
 
 bool BrastowTabs::FindViewControl() {
@@ -271,13 +277,15 @@ void BrastowTabs::RefreshTabs() {
   SetHTML();
 }
 
-void BrastowTabs::Resize(double width, double height) {
+void BrastowTabs::Resize(double width, double height) try {
   width_ = width;
   height_ = height;
   Strip(3).Height = height_;
   Strip(1).Height = height_;
   LayoutBars();
   SetHTML();
+} catch (...) {
+  LogAtBoundary("BrastowTabs.Resize");
 }
 
 // ---- layout ----

@@ -4,6 +4,7 @@
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
 #include "base/Text.h"
+#include "core/Boundary.h"
 #include "core/ProcessState.h"
 #include "explorer/mdlShare.h"
 #include "forms/ModalDriver.h"
@@ -39,16 +40,19 @@ void BrastowTabs::BuildMenu() {
   auto& about = mnuMainOptions_.AddItem("mnuAbout", "About &Kovelin Organizer");
   auto& helpItem = mnuMainOptions_.AddItem("mnuHelp", "&Help");
 
-  mnuRename_->Click = [this] { mnuRename_Click(); };
-  mnuFilter_->Click = [this] { mnuFilter_Click(); };
-  mnuRemove_->Click = [this] { mnuRemove_Click(); };
-  mnuManage_->Click = [this] { mnuManage_Click(); };
-  mnuWizard_->Click = [this] { mnuWizard_Click(); };
-  mnuCustomizeView_->Click = [this] { mvarViewCtl_->CustomizeView(); };
-  options.Click = [this] { ScheduleFolderProperties(mvarFolderTabs_->Folder()); };
-  mnuSaveSelection_->Click = [this] { mnuSaveSelection_Click(); };
-  about.Click = [] { G().gobjLib->ShowAbout(); };
-  helpItem.Click = [] { help::ShowHelpTopic(""); };
+  mnuRename_->Click = Guarded("BrastowTabs.mnuRename_Click", [this] { mnuRename_Click(); });
+  mnuFilter_->Click = Guarded("BrastowTabs.mnuFilter_Click", [this] { mnuFilter_Click(); });
+  mnuRemove_->Click = Guarded("BrastowTabs.mnuRemove_Click", [this] { mnuRemove_Click(); });
+  mnuManage_->Click = Guarded("BrastowTabs.mnuManage_Click", [this] { mnuManage_Click(); });
+  mnuWizard_->Click = Guarded("BrastowTabs.mnuWizard_Click", [this] { mnuWizard_Click(); });
+  mnuCustomizeView_->Click =
+      Guarded("BrastowTabs.mnuCustomizeView_Click", [this] { mvarViewCtl_->CustomizeView(); });
+  options.Click = Guarded("BrastowTabs.mnuFolderOptions_Click",
+                          [this] { ScheduleFolderProperties(mvarFolderTabs_->Folder()); });
+  mnuSaveSelection_->Click =
+      Guarded("BrastowTabs.mnuSaveSelection_Click", [this] { mnuSaveSelection_Click(); });
+  about.Click = Guarded("BrastowTabs.mnuAbout_Click", [] { G().gobjLib->ShowAbout(); });
+  helpItem.Click = Guarded("BrastowTabs.mnuHelp_Click", [] { help::ShowHelpTopic(""); });
   mnuWizard_->Tag = "-1";
 }
 
@@ -57,12 +61,14 @@ void BrastowTabs::ShowSaveSelection() {
   mnuSaveSelection_->Enabled = mvarCommon_.SaveLastClick == 0;
 }
 
-void BrastowTabs::StripMouseUp(int16_t position, int32_t button, double xTwips, double yTwips) {
+void BrastowTabs::StripMouseUp(int16_t position, int32_t button, double xTwips, double yTwips) try {
   if (button != kRightButton) return;
   forms::TabStrip& strip = GetTabStrip(position);
   const int32_t tab = strip.HitTest(xTwips / kTwipsPerPixel, yTwips / kTwipsPerPixel);
   if (tab > 0) strip.Tabs().Item(tab).SetSelected(true);
   ShowBarMenu(position);
+} catch (...) {
+  LogAtBoundary("BrastowTabs.StripMouseUp");
 }
 
 void BrastowTabs::ShowBarMenu(int16_t position) {
@@ -84,7 +90,7 @@ void BrastowTabs::ShowBarMenu(int16_t position) {
   mvarMenuOpen_ = false;
 }
 
-void BrastowTabs::picMNU_Click() {
+void BrastowTabs::picMNU_Click() try {
   mnuManage_->Visible = false;
   mnuFilter_->Visible = false;
   mnuRename_->Visible = false;
@@ -104,9 +110,11 @@ void BrastowTabs::picMNU_Click() {
   mvarMenuOpen_ = true;
   forms::CurrentModalDriver().PopupMenu(mnuMainOptions_);
   mvarMenuOpen_ = false;
+} catch (...) {
+  LogAtBoundary("BrastowTabs.picMNU_Click");
 }
 
-void BrastowTabs::ControlMouseUp(int32_t button, double /*x*/, double /*y*/) {
+void BrastowTabs::ControlMouseUp(int32_t button, double /*x*/, double /*y*/) try {
   if (button != kRightButton || mvarMenuOpen_) return;
   mnuRemove_->Visible = false;
   mnuManage_->Visible = false;
@@ -115,12 +123,16 @@ void BrastowTabs::ControlMouseUp(int32_t button, double /*x*/, double /*y*/) {
   ShowSaveSelection();
   mnuWizard_->Tag = "-1";
   forms::CurrentModalDriver().PopupMenu(mnuMainOptions_);
+} catch (...) {
+  LogAtBoundary("BrastowTabs.ControlMouseUp");
 }
 
-void BrastowTabs::ControlKeyUp(int32_t keyCode, int32_t shift) {
+void BrastowTabs::ControlKeyUp(int32_t keyCode, int32_t shift) try {
   if ((shift & kAltMask) == 0) return;
   if (keyCode == 106 && picAll_[1]->Visible) picAll_Click(1);
   if (keyCode == 111) picMNU_Click();
+} catch (...) {
+  LogAtBoundary("BrastowTabs.ControlKeyUp");
 }
 
 void BrastowTabs::mnuRename_Click() {
@@ -234,7 +246,8 @@ void BrastowTabs::mnuWizard_Click() {
 
 // ---- moving bars ----
 
-void BrastowTabs::StripMouseMove(int16_t position, int32_t button, double xTwips, double yTwips) {
+void BrastowTabs::StripMouseMove(int16_t position, int32_t button, double xTwips,
+                                 double yTwips) try {
   if (button == kLeftButton) {
     if (std::abs(mvarDragX_ - xTwips) >= 100 || std::abs(mvarDragY_ - yTwips) >= 100) {
       mvarDragBar_ = position;
@@ -246,16 +259,22 @@ void BrastowTabs::StripMouseMove(int16_t position, int32_t button, double xTwips
   }
   mvarDragX_ = xTwips;
   mvarDragY_ = yTwips;
+} catch (...) {
+  LogAtBoundary("BrastowTabs.StripMouseMove");
 }
 
-void BrastowTabs::StripDragDrop(int16_t position) {
+void BrastowTabs::StripDragDrop(int16_t position) try {
   GetTabStrip(mvarDragBar_).Drag(2);
   MoveBar(position);
+} catch (...) {
+  LogAtBoundary("BrastowTabs.StripDragDrop");
 }
 
-void BrastowTabs::ControlDragDrop(const std::string& sourceName, double x, double y) {
+void BrastowTabs::ControlDragDrop(const std::string& sourceName, double x, double y) try {
   GetTabStrip(mvarDragBar_).Drag(2);
   DropBarToControl(sourceName, x, y);
+} catch (...) {
+  LogAtBoundary("BrastowTabs.ControlDragDrop");
 }
 
 void BrastowTabs::MoveBar(int16_t position) {
