@@ -26,6 +26,8 @@ const std::vector<std::string> kTexts = {
 
 const std::vector<std::string> kBars = {"top", "right", "bottom", "left"};
 
+constexpr int kStoreCheckEvery = 25;
+
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string Bare(const std::string& caption) { return LCase(Replace(caption, "&", "")); }
@@ -65,7 +67,6 @@ Monkey::Monkey(Simulator& simulator, ScriptRunner& runner, std::ostringstream& t
   chooser.form = [this](const forms::Form& form, int attempt) { return FormAnswer(form, attempt); };
   chooser.messageBox = [this](const forms::MessageBoxRequest& request) {
     const auto buttons = request.Buttons();
-    seen_[request.title] = buttons;
     return buttons.empty() ? std::string("Esc") : PickOf(buttons);
   };
   chooser.fileDialog = [](const forms::FileDialogRequest&) { return std::string("Cancel"); };
@@ -296,12 +297,13 @@ std::optional<std::vector<std::string>> Monkey::Action(int kind) {
       return Lines{"wait " + PickOf(kWaits)};
     }
     case 20: {
+      // Forms only: a message box title is shared by boxes with different buttons, and a
+      // button seen enabled once may be disabled the next time.
       if (seen_.empty()) return std::nullopt;
       auto it = seen_.begin();
       std::advance(it, Pick(static_cast<int>(seen_.size())));
-      std::vector<std::string> answers = it->second;
-      answers.push_back("Esc");
-      return Lines{"answer " + ScriptWord(it->first) + " " + ScriptWord(PickOf(answers))};
+      static const std::vector<std::string> kLeave = {"Esc", "Close"};
+      return Lines{"answer " + ScriptWord(it->first) + " " + PickOf(kLeave)};
     }
     case 21: {
       std::vector<std::string> shows = {"explorers", "folder", "commandbars",
@@ -347,10 +349,16 @@ std::vector<std::string> Monkey::NextStep() {
   }
 }
 
-bool Monkey::ProfileLoads(std::string& problem) {
+bool Monkey::ProfileLoads(bool withStore, std::string& problem) {
   try {
-    sim_.Persist();
-    outlook::LoadStoreFile(sim_.StoreFile());
+    // Writing and reading the whole store costs far more than a step, so it is checked at
+    // intervals and whenever the process ends; the registry is small and checked every time.
+    if (withStore) {
+      sim_.Persist();
+      outlook::LoadStoreFile(sim_.StoreFile());
+    } else {
+      sim_.Os().Registry().Save();
+    }
     std::ifstream in(FsPath(sim_.RegistryFile()), std::ios::binary);
     if (!in) throw std::runtime_error(sim_.RegistryFile() + " cannot be read");
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -388,7 +396,9 @@ int Monkey::Step(const std::string& text) {
   if (failure.empty() && result == kRunFailed) failure = "the line failed";
   if (failure.empty() && result == kRunBadInput) failure = "the line was refused as bad input";
   std::string problem;
-  if (failure.empty() && !ProfileLoads(problem)) {
+  const bool ends = text == "quit" || text == "kill" || progress_.done + 1 >= progress_.steps;
+  if (failure.empty() &&
+      !ProfileLoads(ends || (progress_.done + 1) % kStoreCheckEvery == 0, problem)) {
     failure = "the profile's store or registry no longer loads: " + problem;
   }
   if (progress_.verbose || !failure.empty()) {

@@ -53,7 +53,7 @@ class Monkey {
   std::optional<std::vector<std::string>> Action(int kind);
   // Runs one line and checks that the program is alive and the profile's files load.
   int Step(const std::string& text);
-  bool ProfileLoads(std::string& problem);
+  bool ProfileLoads(bool withStore, std::string& problem);
 
   int Pick(int count);
   template <typename T>
@@ -74,7 +74,7 @@ class Monkey {
   MonkeyProgress& progress_;
   std::ostream& out_;
   std::function<void(const std::string&)> inFlight_;
-  // Buttons of the windows seen in this process, by title: answers to queue beforehand.
+  // Buttons of the forms seen in this process, by title: answers to queue beforehand.
   std::map<std::string, std::vector<std::string>> seen_;
 };
 
