@@ -46,12 +46,12 @@ const std::map<std::string, Syntax>& Commands() {
       {"select", {1, 1000, false}}, {"context-menu", {0, 0, false}}, {"click", {1, 1, false}},
       {"answer", {2, 2, false}},    {"type", {3, 3, false}},         {"wait", {1, 1, false}},
       {"show", {1, 2, false}},      {"expect", {1, 1, true}},        {"expect-not", {1, 1, true}},
-      {"options", {0, 0, false}},   {"prompt", {1, 1, false}},       {"start", {0, 1, false}},
+      {"options", {0, 0, false}},   {"prompt", {1, 1, false}},       {"start", {0, 3, false}},
       {"quit", {0, 0, false}},      {"properties", {1, 1, false}},   {"reg", {2, 4, false}},
       {"tab", {2, 2, false}},       {"showall", {0, 0, false}},      {"resize", {2, 2, false}},
       {"tab-menu", {2, 2, false}},  {"control-menu", {0, 0, false}}, {"folder-menu", {0, 0, false}},
       {"menu", {1, 1, false}},      {"key", {1, 1, false}},          {"drag", {2, 2, false}},
-      {"snapshot", {1, 1, false}},
+      {"snapshot", {1, 1, false}},  {"kill", {0, 0, false}},
   };
   return commands;
 }
@@ -128,7 +128,10 @@ std::vector<std::string> SplitScriptWords(const std::string& line) {
 }
 
 ScriptRunner::ScriptRunner(Simulator& simulator, std::ostream& out) : sim_(simulator), out_(out) {
-  sim_.User().Transcript = [this](const std::string& text) { Print(text); };
+  sim_.User().Transcript = [this](const std::string& text) {
+    Print(text);
+    sim_.User().Heard(text);
+  };
 }
 
 void ScriptRunner::Print(const std::string& text) {
@@ -172,33 +175,45 @@ std::optional<std::vector<ScriptRunner::Line>> ScriptRunner::Parse(
   return script;
 }
 
-int ScriptRunner::Run(const std::vector<Line>& script) {
-  for (const Line& line : script) {
+int ScriptRunner::Run(const std::vector<Line>& script, size_t first) {
+  for (size_t i = first; i < script.size(); ++i) {
+    const Line& line = script[i];
     out_ << "> " << line.text << "\n";
-    output_.clear();
-    try {
-      Execute(line);
-      sim_.Loop().DoEvents();
-    } catch (const BadInput& e) {
-      out_ << "line " << line.number << ": " << e.what() << "\n";
-      return kRunBadInput;
-    } catch (const LineFailed& e) {
-      out_ << "line " << line.number << " failed: " << e.what() << "\n";
-      return kRunFailed;
-    } catch (const ComError& e) {
-      out_ << "line " << line.number << " failed: " << e.Description() << " (" << e.Number()
-           << ")\n";
-      return kRunFailed;
-    }
-    if (sim_.User().Failure()) {
-      out_ << "line " << line.number << " failed: " << *sim_.User().Failure() << "\n";
-      return kRunFailed;
-    }
-    if (line.words[0] != "expect" && line.words[0] != "expect-not") lastOutput_ = output_;
+    const int result = RunLine(line);
+    if (result == kRunKilled) resumeAt_ = i + 1;
+    if (result != kRunPassed) return result;
   }
   for (const auto& title : sim_.User().Unused()) {
     out_ << "note: an answer queued for \"" << title << "\" was not used\n";
   }
+  return kRunPassed;
+}
+
+int ScriptRunner::RunLine(const Line& line) {
+  output_.clear();
+  try {
+    Execute(line);
+    if (line.words[0] == "kill") return kRunKilled;
+    sim_.Loop().DoEvents();
+  } catch (const BadInput& e) {
+    out_ << "line " << line.number << ": " << e.what() << "\n";
+    return kRunBadInput;
+  } catch (const LineFailed& e) {
+    out_ << "line " << line.number << " failed: " << e.what() << "\n";
+    return kRunFailed;
+  } catch (const forms::FormError& e) {
+    // A person's action the window refused, such as a click on a hidden picture.
+    out_ << "line " << line.number << " failed: " << e.what() << "\n";
+    return kRunFailed;
+  } catch (const ComError& e) {
+    out_ << "line " << line.number << " failed: " << e.Description() << " (" << e.Number() << ")\n";
+    return kRunFailed;
+  }
+  if (sim_.User().Failure()) {
+    out_ << "line " << line.number << " failed: " << *sim_.User().Failure() << "\n";
+    return kRunFailed;
+  }
+  if (line.words[0] != "expect" && line.words[0] != "expect-not") lastOutput_ = output_;
   return kRunPassed;
 }
 
@@ -517,6 +532,24 @@ void ScriptRunner::Show(const Line& line) {
   }
 }
 
+void ScriptRunner::Start(const Line& line) {
+  bool window = true;
+  host::FolderPtr folder;
+  const auto& words = line.words;
+  for (size_t i = 1; i < words.size(); ++i) {
+    if (words[i] == "--no-window") {
+      window = false;
+    } else if (words[i] == "--folder" && i + 1 < words.size()) {
+      folder = FolderAt(words[++i]);
+    } else {
+      throw BadInput("start takes [--no-window] [--folder FOLDERPATH]");
+    }
+  }
+  if (folder && !window) throw BadInput("start --folder needs a window");
+  for (const auto& report : sim_.Outlook().Start(window, folder)) Print(report);
+  Print("explorers open: " + std::to_string(sim_.Outlook().World().explorers.size()));
+}
+
 void ScriptRunner::Execute(const Line& line) {
   const std::string& command = line.words[0];
   const auto& words = line.words;
@@ -552,7 +585,7 @@ void ScriptRunner::Execute(const Line& line) {
     sim_.User().Type(words[1], words[2], words[3]);
   } else if (command == "wait") {
     if (!IsNumber(words[1])) throw BadInput("wait takes milliseconds");
-    sim_.Loop().RunUntil([] { return false; }, Val(words[1]));
+    sim_.Wait(Val(words[1]));
   } else if (command == "show") {
     Show(line);
   } else if (command == "expect") {
@@ -567,9 +600,12 @@ void ScriptRunner::Execute(const Line& line) {
     frmOptions dialog;
     dialog.ShowModal();
   } else if (command == "start") {
-    if (words.size() > 1 && words[1] != "--no-window") throw BadInput("start takes --no-window");
-    for (const auto& report : sim_.Outlook().Start(words.size() == 1)) Print(report);
-    Print("explorers open: " + std::to_string(sim_.Outlook().World().explorers.size()));
+    Start(line);
+  } else if (command == "kill") {
+    // The process ends here: nothing of the add-in runs, and the profile keeps what the stores
+    // and the registry held, as they write through on every change.
+    sim_.Persist();
+    Print("Outlook was killed");
   } else if (command == "quit") {
     sim_.Outlook().Quit();
     Print("Outlook has shut down");

@@ -21,6 +21,8 @@ namespace kov::sim {
 inline constexpr int kRunPassed = 0;
 inline constexpr int kRunFailed = 1;    // a failing line (expect, an unanswered window, …)
 inline constexpr int kRunBadInput = 2;  // a malformed script, an unknown folder, …
+// Not an exit code: the Outlook process was killed and the run goes on in a fresh one.
+inline constexpr int kRunKilled = 3;
 
 class ScriptRunner {
  public:
@@ -36,7 +38,11 @@ class ScriptRunner {
                                                 std::ostream& out);
 
   ScriptRunner(Simulator& simulator, std::ostream& out);
-  int Run(const std::vector<Line>& script);
+  // Runs the lines from `first` on. After kRunKilled, ResumeAt() is the line to go on with.
+  int Run(const std::vector<Line>& script, size_t first = 0);
+  size_t ResumeAt() const { return resumeAt_; }
+  // Runs one line, printing why it failed; exceptions other than a failing line's escape.
+  int RunLine(const Line& line);
 
  private:
   void Execute(const Line& line);
@@ -44,6 +50,7 @@ class ScriptRunner {
   void Registry(const Line& line);
   void Show(const Line& line);
   void Click(const std::string& caption);
+  void Start(const Line& line);
 
   std::shared_ptr<outlook::StandInExplorer> Active();
   std::shared_ptr<BrastowTabs> TabBar();
@@ -57,6 +64,8 @@ class ScriptRunner {
   std::ostream& out_;
   std::string output_;      // what the current command printed
   std::string lastOutput_;  // what the previous command printed, for expect
+  size_t resumeAt_ = 0;
+  friend class Monkey;
 };
 
 // Splits one line into words; raises std::invalid_argument for an unterminated quote.

@@ -20,7 +20,7 @@ Simulator::Simulator(const SimulatorOptions& options) : options_(options) {
   storeFile_ = options_.storeFile.empty() ? options_.profile + "/store.json" : options_.storeFile;
 
   substitute::SubstituteOsOptions osOptions;
-  osOptions.registryFile = options_.profile + "/registry.reg";
+  osOptions.registryFile = RegistryFile();
   osOptions.addinPath = addinFolder_ + "/Kovelin.so";
   osOptions.libraryFolders = options_.libraryFolders;
   os_ = std::make_unique<substitute::SubstituteOs>(osOptions, false);
@@ -64,6 +64,14 @@ Simulator::~Simulator() {
   state_.gobjOLApp.reset();
   state_.DeferredFolder.reset();
   outlook_.reset();
+}
+
+void Simulator::Wait(int64_t ms) {
+  if (options_.virtualClock) {
+    loop_.FastForwardBy(ms);
+  } else {
+    loop_.RunUntil([] { return false; }, ms);
+  }
 }
 
 void Simulator::Persist() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "FallbackUser.h"
 #include "core/ProcessState.h"
 #include "base/Clock.h"
 #include "base/MessageLoop.h"
@@ -13,7 +14,6 @@
 #include "host/ClassRegistry.h"
 #include "os/OsServices.h"
 #include "outlook/OutlookStandIn.h"
-#include "user/ScriptedUser.h"
 #include "windows/SubstituteOs.h"
 
 namespace kov::sim {
@@ -26,6 +26,9 @@ struct SimulatorOptions {
   std::vector<std::string> libraryFolders;
   // Where the build put the add-in's module and home page, installed into the profile.
   std::string programFolder;
+  // Time stands still except when a `wait` moves it, so that timers cannot make two runs of
+  // the same actions differ.
+  bool virtualClock = false;
 };
 
 class Simulator {
@@ -39,9 +42,14 @@ class Simulator {
 
   outlook::OutlookStandIn& Outlook() { return *outlook_; }
   substitute::SubstituteOs& Os() { return *os_; }
-  substitute::ScriptedUser& User() { return user_; }
+  FallbackUser& User() { return user_; }
   MessageLoop& Loop() { return loop_; }
   const std::string& AddinFolder() const { return addinFolder_; }
+  const std::string& StoreFile() const { return storeFile_; }
+  std::string RegistryFile() const { return options_.profile + "/registry.reg"; }
+  bool HasVirtualClock() const { return options_.virtualClock; }
+  // Lets `ms` milliseconds pass: the virtual clock jumps, the real one is waited for.
+  void Wait(int64_t ms);
 
   // Writes the store and the registry to the profile, each atomically.
   void Persist();
@@ -50,14 +58,15 @@ class Simulator {
   SimulatorOptions options_;
   std::string addinFolder_;
   std::string storeFile_;
-  RealClock clock_;
-  MessageLoop loop_{clock_};
+  RealClock realClock_;
+  VirtualClock virtualClock_;
+  MessageLoop loop_{options_.virtualClock ? static_cast<Clock&>(virtualClock_) : realClock_};
   ScopedMessageLoop scopedLoop_{loop_};
   std::unique_ptr<substitute::SubstituteOs> os_;
   std::unique_ptr<kov::os::ScopedOs> scopedOs_;
   host::ClassRegistry classes_;
   host::ScopedClassRegistry scopedClasses_{classes_};
-  substitute::ScriptedUser user_;
+  FallbackUser user_;
   forms::ScopedModalDriver scopedUser_{user_};
   std::unique_ptr<outlook::OutlookStandIn> outlook_;
   ProcessState state_;

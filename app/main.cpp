@@ -1,16 +1,28 @@
 // kovelin-sim: runs the Outlook stand-in with the add-in's services on a profile folder and plays
 // scenarios of user actions, printing what a person would see.
 //
-//   kovelin-sim [--profile DIR] [--store FILE] [--version 10.0|11.0] demo
-//   kovelin-sim [--profile DIR] [--store FILE] [--version 10.0|11.0] script FILE|-
+//   kovelin-sim [--profile DIR] [--store FILE] [--version 10.0|11.0] [--virtual-clock] demo
+//   kovelin-sim [--profile DIR] [--store FILE] [--version 10.0|11.0] [--virtual-clock] script
+//   FILE|- kovelin-sim [--profile DIR] [--store FILE] [--version 10.0|11.0] monkey [--seed N]
+//   [--steps N]
+//                                                                         [--verbose]
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Demo.h"
+#include "Monkey.h"
 #include "ScriptRunner.h"
 #include "Simulator.h"
 #include "outlook/StoreFile.h"
@@ -18,9 +30,11 @@
 
 namespace {
 
+using namespace kov::sim;
+
 constexpr const char* kUsage =
-    "usage: kovelin-sim [--profile DIR] [--store FILE] [--version 10.0|11.0] (demo | script "
-    "FILE|-)\n";
+    "usage: kovelin-sim [--profile DIR] [--store FILE] [--version 10.0|11.0] [--virtual-clock]\n"
+    "                   (demo | script FILE|- | monkey [--seed N] [--steps N] [--verbose])\n";
 
 std::string ProgramFolder() {
   std::error_code ec;
@@ -44,14 +58,182 @@ class TemporaryProfile {
   std::filesystem::path path_;
 };
 
+// What an Outlook process tells the run that outlives it, one record a line: "S LINE" before a
+// line runs, "K STATE" what the next process goes on from, "E CODE" a normal end.
+class Channel {
+ public:
+  explicit Channel(int fd) : fd_(fd) {}
+  void Write(char kind, const std::string& text) {
+    std::string record = std::string(1, kind) + " " + text + "\n";
+    const char* data = record.data();
+    size_t left = record.size();
+    while (left > 0) {
+      const ssize_t n = ::write(fd_, data, left);
+      if (n <= 0) return;
+      data += n;
+      left -= static_cast<size_t>(n);
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+struct Ending {
+  bool normal = false;  // the process wrote its end record
+  int code = 0;         // its exit code, or the signal that ended it
+  bool signaled = false;
+  std::string inFlight;  // the line that was running when it ended
+  std::string resume;    // after a kill: what the next process goes on from
+};
+
+using ProcessBody =
+    std::function<int(Simulator& simulator, const std::string& resume, Channel& channel)>;
+
+// Runs one Outlook process as a child, so that a kill can end it without any shut-down code and
+// the next start finds a fresh add-in module, as a new process does.
+Ending RunProcess(const SimulatorOptions& options, const ProcessBody& body,
+                  const std::string& resume) {
+  std::cout.flush();
+  std::cerr.flush();
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("cannot make a pipe");
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("cannot start a process");
+  if (pid == 0) {
+    ::close(fds[0]);
+    Channel channel(fds[1]);
+    int code = kRunBadInput;
+    {
+      try {
+        Simulator simulator(options);
+        code = body(simulator, resume, channel);
+        if (code == kRunKilled) {
+          // Killed: nothing else of this process runs, not even a destructor.
+          channel.Write('E', std::to_string(code));
+          std::cout.flush();
+          ::_exit(code);
+        }
+      } catch (const kov::outlook::StoreFileError& e) {
+        std::cerr << "kovelin-sim: " << e.what() << "\n";
+      } catch (const kov::substitute::RegFileError& e) {
+        std::cerr << "kovelin-sim: " << e.what() << "\n";
+      }
+    }
+    std::cout.flush();
+    channel.Write('E', std::to_string(code));
+    std::exit(code);
+  }
+  ::close(fds[1]);
+  Ending ending;
+  std::string pending;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    pending.append(buffer, static_cast<size_t>(n));
+    for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      const std::string record = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      if (record.size() < 2) continue;
+      const std::string text = record.substr(2);
+      if (record[0] == 'S') ending.inFlight = text;
+      if (record[0] == 'K') ending.resume = text;
+      if (record[0] == 'E') ending.normal = true;
+    }
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) {
+    ending.normal = false;
+    ending.signaled = true;
+    ending.code = WTERMSIG(status);
+  } else {
+    ending.code = WEXITSTATUS(status);
+  }
+  return ending;
+}
+
+std::string Died(const Ending& ending) {
+  return ending.signaled ? std::string("killed by signal ") + std::to_string(ending.code) + " (" +
+                               strsignal(ending.code) + ")"
+                         : "ended with exit code " + std::to_string(ending.code);
+}
+
+int RunScript(const SimulatorOptions& options, const std::vector<ScriptRunner::Line>& script) {
+  const ProcessBody body = [&](Simulator& simulator, const std::string& resume, Channel& channel) {
+    ScriptRunner runner(simulator, std::cout);
+    const int result = runner.Run(script, resume.empty() ? 0 : std::stoul(resume));
+    if (result == kRunKilled) {
+      channel.Write('K', std::to_string(runner.ResumeAt()));
+    } else if (result != kRunBadInput) {
+      simulator.Persist();
+    }
+    return result;
+  };
+  std::string resume;
+  for (;;) {
+    const Ending ending = RunProcess(options, body, resume);
+    if (!ending.normal) {
+      std::cerr << "kovelin-sim: the Outlook process " << Died(ending) << "\n";
+      return ending.signaled ? 128 + ending.code : (ending.code == 0 ? kRunFailed : ending.code);
+    }
+    if (ending.code != kRunKilled) return ending.code;
+    resume = ending.resume;
+  }
+}
+
+int RunMonkey(const SimulatorOptions& options, const MonkeyProgress& start) {
+  std::cout << "# options: --virtual-clock" << (options.version != "11.0" ? " --version 10.0" : "")
+            << "\n# kovelin-sim monkey --seed " << start.seed << " --steps " << start.steps
+            << "\n# Replay: save this output and run kovelin-sim --virtual-clock script FILE\n";
+  const ProcessBody body = [](Simulator& simulator, const std::string& resume, Channel& channel) {
+    MonkeyProgress progress = MonkeyProgress::Load(resume);
+    std::ostringstream transcript;
+    ScriptRunner runner(simulator, transcript);
+    Monkey monkey(simulator, runner, transcript, progress, std::cout,
+                  [&channel](const std::string& line) { channel.Write('S', line); });
+    const int result = monkey.Run();
+    if (result == kRunKilled) channel.Write('K', progress.Save());
+    return result;
+  };
+  std::string resume = start.Save();
+  for (;;) {
+    const Ending ending = RunProcess(options, body, resume);
+    if (!ending.normal) {
+      // The answers the step queued are printed already; the step itself never finished.
+      if (!ending.inFlight.empty()) std::cout << ending.inFlight << "\n";
+      std::cout << "# FAILED (seed " << start.seed << "): the Outlook process " << Died(ending)
+                << " in the line above\n";
+      return kRunFailed;
+    }
+    if (ending.code != kRunKilled) {
+      std::cout << (ending.code == kRunPassed ? "# monkey: clean\n" : "");
+      return ending.code == kRunPassed ? kRunPassed : kRunFailed;
+    }
+    resume = ending.resume;
+  }
+}
+
+bool IsCount(const std::string& text) {
+  return !text.empty() && text.size() < 10 &&
+         text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace kov::sim;
   SimulatorOptions options;
   std::vector<std::string> args(argv + 1, argv + argc);
   size_t i = 0;
   for (; i < args.size() && args[i].rfind("--", 0) == 0; i += 2) {
+    if (args[i] == "--virtual-clock") {
+      options.virtualClock = true;
+      --i;
+      continue;
+    }
     if (i + 1 >= args.size()) {
       std::cerr << kUsage;
       return kRunBadInput;
@@ -73,6 +255,7 @@ int main(int argc, char** argv) {
   }
   const std::string command = args[i];
   std::vector<std::string> script;
+  MonkeyProgress monkey;
   if (command == "demo" && i + 1 == args.size()) {
     script = DemoScript();
   } else if (command == "script" && i + 2 == args.size()) {
@@ -87,29 +270,37 @@ int main(int argc, char** argv) {
       in = &file;
     }
     for (std::string line; std::getline(*in, line);) script.push_back(line);
+  } else if (command == "monkey") {
+    monkey.seed = static_cast<uint32_t>(
+        std::chrono::system_clock::now().time_since_epoch().count() & 0xFFFFFFFF);
+    monkey.steps = 1000;
+    for (size_t k = i + 1; k < args.size(); ++k) {
+      if (args[k] == "--verbose") {
+        monkey.verbose = true;
+      } else if (args[k] == "--seed" && k + 1 < args.size() && IsCount(args[k + 1])) {
+        monkey.seed = std::stoul(args[++k]);
+      } else if (args[k] == "--steps" && k + 1 < args.size() && IsCount(args[k + 1])) {
+        monkey.steps = std::stoi(args[++k]);
+      } else {
+        std::cerr << kUsage;
+        return kRunBadInput;
+      }
+    }
+    monkey.random.seed(static_cast<std::mt19937::result_type>(monkey.seed));
+    options.virtualClock = true;
   } else {
     std::cerr << kUsage;
     return kRunBadInput;
   }
 
-  // A malformed script is refused before the profile is opened.
-  const auto parsed = ScriptRunner::Parse(script, std::cout);
-  if (!parsed) return kRunBadInput;
-
   TemporaryProfile temporary;
   if (options.profile.empty()) options.profile = temporary.Path();
   options.libraryFolders = {ProgramFolder()};
   options.programFolder = ProgramFolder();
-  try {
-    Simulator simulator(options);
-    ScriptRunner runner(simulator, std::cout);
-    const int result = runner.Run(*parsed);
-    if (result != kRunBadInput) simulator.Persist();
-    return result;
-  } catch (const kov::outlook::StoreFileError& e) {
-    std::cerr << "kovelin-sim: " << e.what() << "\n";
-  } catch (const kov::substitute::RegFileError& e) {
-    std::cerr << "kovelin-sim: " << e.what() << "\n";
-  }
-  return kRunBadInput;
+  if (command == "monkey") return RunMonkey(options, monkey);
+
+  // A malformed script is refused before the profile is opened.
+  const auto parsed = ScriptRunner::Parse(script, std::cout);
+  if (!parsed) return kRunBadInput;
+  return RunScript(options, *parsed);
 }

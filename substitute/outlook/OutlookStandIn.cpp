@@ -83,13 +83,15 @@ std::vector<std::pair<std::string, bool>> ListedAddIns() {
 
 }  // namespace
 
-std::vector<std::string> OutlookStandIn::Start(bool withWindow) {
+std::vector<std::string> OutlookStandIn::Start(bool withWindow,
+                                               const host::FolderPtr& firstFolder) {
   std::vector<std::string> report;
   std::shared_ptr<StandInExplorer> first;
   if (withWindow) {
-    auto inbox = dynamic_pointer_cast<StandInFolder>(
-        world_->nameSpace->GetDefaultFolder(host::olFolderInbox));
-    first = std::make_shared<StandInExplorer>(world_, inbox->Data(), lastBars_.get());
+    auto folder = dynamic_pointer_cast<StandInFolder>(
+        firstFolder ? firstFolder : world_->nameSpace->GetDefaultFolder(host::olFolderInbox));
+    if (!folder) throw ComError::Vb(vberr::TypeMismatch, "Outlook");
+    first = std::make_shared<StandInExplorer>(world_, folder->Data(), lastBars_.get());
     world_->explorers.push_back(first);
     first->ShowFolder();
     world_->active = first;

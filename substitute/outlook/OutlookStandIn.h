@@ -43,11 +43,12 @@ class OutlookStandIn {
 
   void RegisterClasses(host::ClassRegistry& registry) const;
 
-  // Starts as the host does: with a window on the Inbox (or none), then loads the add-ins that
+  // Starts as the host does: with a window on the Inbox or on `firstFolder` (or none), then
+  // loads the add-ins that
   // HKEY_CURRENT_USER\Software\Microsoft\Office\Outlook\Addins lists with LoadBehavior 3
   // (creating each by its ProgID and connecting it), then shows the window. Returns one line per
   // add-in saying how it went.
-  std::vector<std::string> Start(bool withWindow);
+  std::vector<std::string> Start(bool withWindow, const host::FolderPtr& firstFolder = nullptr);
   // Shuts down as the host does: every window closes, then each add-in hears OnBeginShutdown
   // and OnDisconnection and is released.
   void Quit();
