@@ -61,8 +61,9 @@ struct ProcessState {
   bool TabsToggling = false;
 
   // What the next tick of the deferral timer runs: 0 folder properties (of DeferredFolder),
-  // 1 general options, 2 first-entry prompt, 3 reselect the active folder.
-  int16_t DeferredActionCode = 0;
+  // 1 general options, 2 first-entry prompt, 3 reselect the active folder; -1 nothing (a tick
+  // runs an action once, and a tick nobody asked for runs none).
+  int16_t DeferredActionCode = -1;
   host::FolderPtr DeferredFolder;
   // The folder the first-entry prompt asks about.
   std::string gstrQuickEntryID;

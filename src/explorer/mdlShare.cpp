@@ -220,7 +220,11 @@ void RunDeferredAction() {
   ProcessState& g = G();
   try {
     g.gobjRegistry->Timer().SetEnabled(false);
-    switch (g.DeferredActionCode) {
+    // Taken before the action runs, so that one scheduled meanwhile (from inside a dialog) keeps
+    // its code for the next tick.
+    const int16_t code = g.DeferredActionCode;
+    g.DeferredActionCode = kActionNone;
+    switch (code) {
       case kActionFolderProperties:
         // The folder options page is not part of this build yet.
         forms::MsgBox("The folder options are not available yet.", forms::vbInformation,

@@ -19,7 +19,8 @@ inline constexpr const char* kSubjectMarker = "(\"urn:schemas:httpmail:subject\"
 inline constexpr const char* kAndMarker = " AND (\"urn:schemas:httpmail:subject\" LIKE '%'OR ";
 inline constexpr const char* kHomePageName = "KovelinOrganizer.html";
 
-// Deferred-action codes.
+// Deferred-action codes; a tick with none scheduled does nothing.
+inline constexpr int16_t kActionNone = -1;
 inline constexpr int16_t kActionFolderProperties = 0;
 inline constexpr int16_t kActionOptions = 1;
 inline constexpr int16_t kActionFirstEntryPrompt = 2;

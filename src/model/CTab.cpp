@@ -1,15 +1,29 @@
 #include "model/CTab.h"
 
-namespace kov {
+#include "base/Text.h"
 
-void CTab::AddNewTab(const TabDescription& TabD) { tabs->Add(TabD); }
+namespace kov {
+namespace {
+
+// "|" separates the tabs in the stored captions and filters and cannot be escaped there: one
+// inside a caption or filter would split the tab and shift every tab after it onto the wrong
+// filter. Every door into a bar comes through here, so it is taken out once, on the way in.
+TabDescription Storable(TabDescription tab) {
+  tab.TabCaption = Replace(tab.TabCaption, "|", "");
+  tab.TabFilter = Replace(tab.TabFilter, "|", "");
+  return tab;
+}
+
+}  // namespace
+
+void CTab::AddNewTab(const TabDescription& TabD) { tabs->Add(Storable(TabD)); }
 
 void CTab::ChangeTab(int16_t Index, const TabDescription& TabItem) {
   tabs->Remove(Index);
   if (tabs->Count() < Index) {
-    tabs->Add(TabItem);
+    tabs->Add(Storable(TabItem));
   } else {
-    tabs->Add(TabItem, "", Index);
+    tabs->Add(Storable(TabItem), "", Index);
   }
 }
 

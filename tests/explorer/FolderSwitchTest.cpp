@@ -197,6 +197,23 @@ TEST_F(FolderSwitchTest, APromptDueAfterTheWindowLeftItsFolderAsksNothing) {
   EXPECT_EQ(FolderValue(id + "Quick"), "0");
 }
 
+TEST_F(FolderSwitchTest, ATickRunsWhatWasScheduledOnceAndNothingElse) {
+  Launch();
+  SetFolderValue(Folder("\\\\Mailbox\\Inbox")->EntryID() + "Quick", "0");  // never asks
+  state_.gobjRegistry->Timer().SetEnabled(true);  // nothing scheduled
+  loop_.FastForwardBy(500);
+  EXPECT_EQ(transcript_, "");
+  ScheduleOptions();
+  user_.Answer("Kovelin Organizer Options", "Cancel");
+  loop_.FastForwardBy(500);
+  EXPECT_NE(transcript_.find("Kovelin Organizer Options"), std::string::npos);
+  transcript_.clear();
+  state_.gobjRegistry->Timer().SetEnabled(true);  // a stray tick does not show it again
+  loop_.FastForwardBy(500);
+  EXPECT_EQ(transcript_, "");
+  EXPECT_FALSE(user_.Failure().has_value()) << *user_.Failure();
+}
+
 TEST_F(FolderSwitchTest, ClosingTheLastWindowRestoresEveryFolder) {
   Launch();
   Enable("\\\\Mailbox\\Sent Items");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/ComError.h"
+#include "model/FolderTabStore.h"
 #include "support/AddinSession.h"
 
 namespace kov {
@@ -42,6 +43,19 @@ TEST(CTab, ChangeTabPutsTheTabAtItsPosition) {
   EXPECT_THROW(bar.ChangeTab(0, {"N", "fN", ""}), ComError);
 }
 
+TEST(CTab, TheSeparatorNeverEntersABar) {
+  // Whatever door a tab comes through (rename, filter edit, context menu, views, import), a "|"
+  // would split it when stored and shift every later tab onto the wrong filter.
+  CTab bar;
+  bar.AddNewTab({"Sales|EU", "\"urn:schemas:httpmail:subject\" LIKE '%a|b%'", ""});
+  bar.AddNewTab({"Other", "f", ""});
+  bar.ChangeTab(2, {"Ot|her", "g|", ""});
+  EXPECT_EQ(Captions(bar), "SalesEU=\"urn:schemas:httpmail:subject\" LIKE '%ab%' Other=g ");
+  const SerializedBar stored = SerializeBar(bar);
+  EXPECT_EQ(stored.captions, "SalesEU|Other");
+  EXPECT_EQ(stored.filters, "\"urn:schemas:httpmail:subject\" LIKE '%ab%'|g");
+}
+
 TEST(CTab, StartsEmptyHiddenAndNotAViewsBar) {
   CTab bar;
   EXPECT_EQ(bar.Index, 0);
@@ -58,10 +72,12 @@ class CTabViewsTest : public testing::AddinSession {};
 TEST_F(CTabViewsTest, LetViewsFillsOrEmptiesTheBar) {
   auto inbox = Folder("\\\\Mailbox\\Inbox");
   inbox->Views()->Item("Messages")->Copy("Last Seven Days", 0);
+  inbox->Views()->Item("Messages")->Copy("Mine|Old", 0);  // a view name with the separator
   CTab bar = BarOf({"A"});
   bar.LetViews(true, inbox);
   EXPECT_TRUE(bar.Views());
-  EXPECT_EQ(Captions(bar), "Messages=Messages Unread=Unread Last Seven Days=Last Seven Days ");
+  EXPECT_EQ(Captions(bar),
+            "Messages=Messages Unread=Unread Last Seven Days=Last Seven Days MineOld=MineOld ");
   bar.LetViews(false, inbox);
   EXPECT_FALSE(bar.Views());
   EXPECT_EQ(bar.tabs->Count(), 0);
