@@ -16,6 +16,10 @@ FolderData* StandInViewControl::Folder() const {
 
 void StandInViewControl::Bind(FolderData* folder) {
   folder_ = folder;
+  ViewSwitched();
+}
+
+void StandInViewControl::ViewSwitched() {
   followedView_.reset();
   FollowView();
 }

@@ -24,6 +24,9 @@ class StandInViewControl : public host::ViewControl {
   // The page's host shows the control in a window: the folder it shows, through the filter of
   // the folder's current view.
   void Bind(FolderData* folder);
+  // The explorer switched the view (possibly to the one already shown): the filter becomes that
+  // view's own filter.
+  void ViewSwitched();
 
   host::FolderPtr ActiveFolder() const override;
   std::string View() const override;
@@ -35,7 +38,8 @@ class StandInViewControl : public host::ViewControl {
  private:
   FolderData* Folder() const;
   // Takes the own filter of the folder's current view when that view is not the one the filter
-  // was last taken from. Reads catch up through it, so every way the view can change is covered.
+  // was last taken from. Reads catch up through it, so a view that changes without a switch (the
+  // view shown is deleted) is covered too.
   void FollowView() const;
 
   WorldPtr world_;

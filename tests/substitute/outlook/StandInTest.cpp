@@ -466,6 +466,13 @@ TEST_F(HomePageTest, AViewSwitchReplacesTheControlsFilterByTheNewViewsOwn) {
   EXPECT_EQ(view->Filter(), "");
   EXPECT_EQ(subjects(), "m1 m2 m3 m4 m5 ");
   EXPECT_EQ(seenAtSwitch, (std::vector<std::string>{unread, ""}));
+  // Away and straight back, with nothing read in between, is a switch like any other.
+  explorer->SetCurrentView("Unread");
+  view->SetFilter(unread + " AND \"urn:schemas:httpmail:fromname\" LIKE '%anna%'");
+  explorer->SetCurrentView("Messages");
+  explorer->SetCurrentView("Unread");
+  EXPECT_EQ(view->Filter(), unread);
+  EXPECT_EQ(subjects(), "m1 m4 ");
 
   // Deleting the view shown moves the folder to its first view, and the filter with it.
   explorer->SetCurrentView("Unread");
