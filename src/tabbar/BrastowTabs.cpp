@@ -404,7 +404,8 @@ bool BrastowTabs::ResizeSideTabH(int16_t position) {
       strip.Height = std::abs(strip.ClientTop() - strip.Top) + 120.0 / 15;
       return true;
     }
-    int32_t rows = 1;
+    // A strip without tabs has no row to make room for.
+    int32_t rows = strip.Tabs().Count() > 0 ? 1 : 0;
     double previous = strip.Tabs().Count() > 0 ? strip.Tabs().Item(1).Top() : 0;
     for (int32_t i = 1; i <= strip.Tabs().Count(); ++i) {
       if (strip.Tabs().Item(i).Top() != previous) {
@@ -431,7 +432,8 @@ bool BrastowTabs::ResizeSideTabV(int16_t position) {
       strip.Width = std::abs(strip.ClientLeft() - strip.Left) + 180.0 / 15;
       return true;
     }
-    int32_t columns = 1;
+    // A strip without tabs has no column to make room for.
+    int32_t columns = strip.Tabs().Count() > 0 ? 1 : 0;
     double previous = strip.Tabs().Count() > 0 ? strip.Tabs().Item(1).Left() : 0;
     for (int32_t i = 1; i <= strip.Tabs().Count(); ++i) {
       if (strip.Tabs().Item(i).Left() != previous) {
@@ -495,8 +497,10 @@ void BrastowTabs::ApplyTabSelection(int16_t position) {
       if (selected == nullptr || selected->Index() > bar->tabs->Count()) break;
       const TabDescription& record = bar->tabs->Item(selected->Index());
       if (mvarViewCtl_->View() == record.TabFilter) break;
-      std::string base = GetViewFilter(record.TabFilter);
       try {
+        // Reading the view's filter is the first thing that fails for a view the folder no
+        // longer has, so it belongs to the stretch whose errors are ignored.
+        std::string base = GetViewFilter(record.TabFilter);
         auto explorer = g.gobjOLApp->ActiveExplorer();
         auto view = explorer->CurrentFolder()->Views()->Item(record.TabFilter);
         explorer->SetCurrentView(view->Name());
@@ -568,7 +572,14 @@ void BrastowTabs::tmrChageView_Timer() {
     for (const auto& record : *bar->tabs) {
       ++p;
       if (record.TabFilter == tmrChageViewTag_) {
-        GetTabStrip(i).Tabs().Item(p).SetSelected(true);
+        forms::StripTab& tab = GetTabStrip(i).Tabs().Item(p);
+        // The strip raises no click for the tab it already shows selected, yet the switch
+        // replaced the view control's filter: the tab filters must go on again all the same.
+        if (tab.Selected()) {
+          ApplyTabSelection(i);
+        } else {
+          tab.SetSelected(true);
+        }
         return;
       }
     }

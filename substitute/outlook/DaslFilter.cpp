@@ -15,6 +15,11 @@ namespace {
 
 enum class Tok { Name, String, Integer, True, False, Like, And, Or, Not, LParen, RParen, Op, End };
 
+// How deep parentheses and NOT may nest. The parser and the evaluator recurse once per level, so
+// a hostile text must be refused before it can exhaust the stack; filters the host and the
+// add-in write stay a handful of levels deep.
+constexpr int kMaxNesting = 100;
+
 struct Token {
   Tok kind;
   std::string text;
@@ -90,8 +95,14 @@ std::vector<Token> Tokenize(const std::string& s) {
         fail("unknown word \"" + s.substr(i, j - i) + "\"", i);
       tokens.push_back({kind, word, i});
       i = j;
-    } else {
+    } else if (std::isprint(static_cast<unsigned char>(c))) {
       fail(std::string("unexpected character '") + c + "'", i);
+    } else {
+      // A control character or a byte of a character outside ASCII: named by its value, so the
+      // message stays printable text.
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(c);
+      fail(std::string("unexpected byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF], i);
     }
   }
   tokens.push_back({Tok::End, "", s.size()});
@@ -151,7 +162,12 @@ class Parser {
   using Node = DaslFilter::Node;
 
   const Token& Peek() const { return tokens_[pos_]; }
-  const Token& Next() { return tokens_[pos_++]; }
+  // Never moves past the closing End token, which every token list has.
+  const Token& Next() {
+    const Token& token = tokens_[pos_];
+    if (token.kind != Tok::End) ++pos_;
+    return token;
+  }
   [[noreturn]] void Fail(const std::string& what) const {
     throw DaslError(what + " at position " + std::to_string(Peek().at + 1));
   }
@@ -172,8 +188,25 @@ class Parser {
   NodePtr ParseOr() { return Join(Node::Or, Tok::Or, &Parser::ParseAnd); }
   NodePtr ParseAnd() { return Join(Node::And, Tok::And, &Parser::ParseNot); }
 
+  // Counts one level of nesting for as long as it lives.
+  class Level {
+   public:
+    explicit Level(Parser& parser) : parser_(parser) {
+      if (++parser_.depth_ > kMaxNesting) {
+        parser_.Fail("nested deeper than " + std::to_string(kMaxNesting) + " levels");
+      }
+    }
+    ~Level() { --parser_.depth_; }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+   private:
+    Parser& parser_;
+  };
+
   NodePtr ParseNot() {
     if (Peek().kind != Tok::Not) return ParsePrimary();
+    Level level(*this);
     Next();
     auto node = std::make_shared<Node>();
     node->kind = Node::Not;
@@ -183,6 +216,7 @@ class Parser {
 
   NodePtr ParsePrimary() {
     if (Peek().kind == Tok::LParen) {
+      Level level(*this);
       Next();
       NodePtr inner = ParseOr();
       if (Peek().kind != Tok::RParen) Fail("expected \")\"");
@@ -199,7 +233,7 @@ class Parser {
     auto node = std::make_shared<Node>();
     node->kind = Node::Compare;
     node->property = *property;
-    const Token& op = Next();
+    const Token& op = Peek();
     if (op.kind == Tok::Like) {
       node->op = Op::Like;
     } else if (op.kind == Tok::Op) {
@@ -210,10 +244,10 @@ class Parser {
         if (op.text == text) node->op = value;
       }
     } else {
-      --pos_;
       Fail("expected LIKE or a comparison after \"" + name.text + "\"");
     }
-    const Token& value = Next();
+    Next();
+    const Token& value = Peek();
     switch (value.kind) {
       case Tok::String:
         node->literal = Node::Text;
@@ -226,11 +260,14 @@ class Parser {
           node->number = parsed;
         }
         break;
-      case Tok::Integer:
+      case Tok::Integer: {
         node->literal = Node::Integer;
-        node->number = std::stoll(value.text);
+        const char* end = value.text.data() + value.text.size();
+        auto [ptr, ec] = std::from_chars(value.text.data(), end, node->number);
+        if (ec != std::errc() || ptr != end) Fail("number out of range");
         node->text = value.text;
         break;
+      }
       case Tok::True:
       case Tok::False:
         node->literal = Node::Boolean;
@@ -238,11 +275,11 @@ class Parser {
         node->text = value.kind == Tok::True ? "true" : "false";
         break;
       default:
-        --pos_;
         Fail("expected a value");
     }
+    if (node->op == Op::Like && node->literal != Node::Text) Fail("LIKE needs a quoted pattern");
+    Next();
     if (node->op == Op::Like) {
-      if (node->literal != Node::Text) Fail("LIKE needs a quoted pattern");
       const std::vector<std::string> parts = Split(node->text, "%");
       node->anchoredStart = !parts.empty() && !parts.front().empty();
       node->anchoredEnd = !parts.empty() && !parts.back().empty();
@@ -257,6 +294,7 @@ class Parser {
 
   std::vector<Token> tokens_;
   size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace
@@ -472,8 +510,16 @@ bool DaslFilter::Node::Eval(const ItemData& item, int32_t itemType) const {
 
 DaslFilter DaslFilter::Compile(const std::string& text) {
   DaslFilter filter;
-  if (Trim(text).empty()) return filter;
-  filter.root_ = Parser(Tokenize(text)).ParseAll();
+  try {
+    std::vector<Token> tokens = Tokenize(text);
+    // Blanks, tabs and line breaks alone restrict nothing.
+    if (tokens.size() == 1) return filter;
+    filter.root_ = Parser(std::move(tokens)).ParseAll();
+  } catch (const std::logic_error& e) {
+    // A library check tripped by text the parser should have refused itself: still the text's
+    // fault, so it is reported as a filter error rather than escaping as something else.
+    throw DaslError(std::string("the filter cannot be read: ") + e.what());
+  }
   return filter;
 }
 

@@ -19,8 +19,9 @@ class DaslError : public std::runtime_error {
 
 class DaslFilter {
  public:
-  // Raises DaslError with what is wrong and where. An empty (or blank) text lets every item
-  // through.
+  // Raises DaslError with what is wrong and where, and nothing else, whatever the text: numbers
+  // beyond 64 bits and nesting deeper than 100 levels of parentheses or NOT are refused too. An
+  // empty text, or one of blanks, tabs and line breaks only, lets every item through.
   static DaslFilter Compile(const std::string& text);
 
   bool Matches(const ItemData& item, int32_t itemType) const;

@@ -51,6 +51,15 @@ void StandInExplorer::SetCurrentView(const std::string& view) {
   for (const auto& record : folder_->views) {
     if (TextEquals(record.name, view)) {
       folder_->currentView = record.name;
+      // Each switch, even away and straight back, gives the page's view control the view's own
+      // filter before anyone hears of the switch.
+      if (page_) {
+        for (const auto& element : page_->Elements()) {
+          if (auto control = dynamic_pointer_cast<StandInViewControl>(element->Object())) {
+            control->ViewSwitched();
+          }
+        }
+      }
       ViewSwitch.Raise();
       return;
     }

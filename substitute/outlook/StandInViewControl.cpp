@@ -14,11 +14,44 @@ FolderData* StandInViewControl::Folder() const {
   return folder_;
 }
 
+void StandInViewControl::Bind(FolderData* folder) {
+  folder_ = folder;
+  ViewSwitched();
+}
+
+void StandInViewControl::ViewSwitched() {
+  followedView_.reset();
+  FollowView();
+}
+
+void StandInViewControl::FollowView() const {
+  if (folder_ == nullptr || followedView_ == folder_->currentView) return;
+  followedView_ = folder_->currentView;
+  std::string own;
+  for (const auto& view : folder_->views) {
+    if (view.name == folder_->currentView) own = ViewFilterOf(view.xml);
+  }
+  try {
+    viewFilter_ = DaslFilter::Compile(own);
+    filterText_ = own;
+  } catch (const DaslError&) {
+    // A view whose stored filter cannot be read restricts nothing; the switch itself never fails.
+    viewFilter_ = DaslFilter();
+    filterText_.clear();
+  }
+  filter_ = viewFilter_;
+}
+
 host::FolderPtr StandInViewControl::ActiveFolder() const {
   return std::make_shared<StandInFolder>(world_, Folder());
 }
 
 std::string StandInViewControl::View() const { return Folder()->currentView; }
+
+std::string StandInViewControl::Filter() const {
+  FollowView();
+  return filterText_;
+}
 
 void StandInViewControl::SetFilter(const std::string& filter) {
   DaslFilter compiled;
@@ -28,29 +61,24 @@ void StandInViewControl::SetFilter(const std::string& filter) {
     throw ComError(static_cast<int32_t>(0x80020009), "Outlook View Control",
                    std::string("The filter is not valid: ") + e.what());
   }
+  // A filter written after a view change replaces the new view's filter, not the old one.
+  FollowView();
   filter_ = std::move(compiled);
   filterText_ = filter;
 }
 
 void StandInViewControl::CustomizeView() {
-  if (!world_->customizeView) return;
-  if (auto edited = world_->customizeView(filterText_)) SetFilter(*edited);
+  if (!world_ || !world_->customizeView) return;
+  if (auto edited = world_->customizeView(Filter())) SetFilter(*edited);
 }
 
 std::vector<host::ItemPtr> StandInViewControl::VisibleItems() const {
   FolderData* folder = Folder();
-  DaslFilter viewFilter;
-  const DaslFilter* active = &filter_;
-  if (filterText_.empty()) {
-    for (const auto& view : folder->views) {
-      if (view.name == folder->currentView)
-        viewFilter = DaslFilter::Compile(ViewFilterOf(view.xml));
-    }
-    active = &viewFilter;
-  }
+  FollowView();
+  const DaslFilter& active = filterText_.empty() ? viewFilter_ : filter_;
   std::vector<host::ItemPtr> items;
   for (const auto& item : folder->items) {
-    if (active->Matches(*item, folder->itemType)) {
+    if (active.Matches(*item, folder->itemType)) {
       items.push_back(std::make_shared<StandInItem>(item, folder->itemType));
     }
   }

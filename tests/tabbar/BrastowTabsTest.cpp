@@ -98,16 +98,26 @@ TEST_F(BrastowTabsTest, AnEmptyViewsBarShowsNoTab) {
 }
 
 TEST_F(BrastowTabsTest, AViewsOwnFilterStaysInFrontOfTheTabs) {
+  const std::string unread = "\"urn:schemas:httpmail:read\" = 0";
+  const std::string anna = "(" + kFrom + "'%anna%'))";
   Open("100100010000", {{{"Anna", kFrom + "'%anna%'"}}});
-  Window()->SetCurrentView("Unread");
-  loop_.FastForwardBy(200);  // the view switch re-applies the tabs
-  View()->SetFilter("\"urn:schemas:httpmail:read\" = 0");
+  Window()->SetCurrentView("Unread");  // with the host's own view menu
+  loop_.FastForwardBy(200);            // the view switch re-applies the tabs
+  EXPECT_EQ(View()->Filter(), unread);
+  EXPECT_EQ(Items(), "m1 m4 ");
   Click(0, 2);
-  EXPECT_EQ(View()->Filter(), "\"urn:schemas:httpmail:read\" = 0" + std::string(kAndMarker) + "(" +
-                                  kFrom + "'%anna%'))");
+  EXPECT_EQ(View()->Filter(), unread + kAndMarker + anna);
   EXPECT_EQ(Items(), "m1 ");
+  // Back to a view without a filter: the tab stays, the unread restriction goes.
+  Window()->SetCurrentView("Messages");
+  loop_.FastForwardBy(200);
+  EXPECT_EQ(View()->Filter(), kSubjectMarker + anna);
+  EXPECT_EQ(Items(), "m1 m3 ");
+  Window()->SetCurrentView("Unread");
+  loop_.FastForwardBy(200);
+  EXPECT_EQ(View()->Filter(), unread + kAndMarker + anna);
   Click(0, 1);
-  EXPECT_EQ(View()->Filter(), "\"urn:schemas:httpmail:read\" = 0");
+  EXPECT_EQ(View()->Filter(), unread);
 }
 
 TEST_F(BrastowTabsTest, TabsWithoutARealFilterAddNothingAndARejectedFilterKeepsTheOld) {
@@ -134,6 +144,11 @@ TEST_F(BrastowTabsTest, CompletedTasksViewsGetTheClause) {
   loop_.FastForwardBy(200);
   EXPECT_EQ(View()->Filter(), kCompletedTasksClause);
   EXPECT_EQ(Items(), "t1 t3 ");
+  // Leaving the view leaves its clause behind.
+  Window()->SetCurrentView("Simple List");
+  loop_.FastForwardBy(200);
+  EXPECT_EQ(View()->Filter(), kFolderFilterGuard);
+  EXPECT_EQ(Items(), "t1 t2 t3 ");
 }
 
 TEST_F(BrastowTabsTest, TheViewsBarSwitchesViewsAndAddsNoTerm) {
@@ -153,6 +168,90 @@ TEST_F(BrastowTabsTest, TheViewsBarSwitchesViewsAndAddsNoTerm) {
   EXPECT_EQ(Strip(1), "Messages | *Unread");
   loop_.FastForwardBy(150);
   EXPECT_EQ(Strip(1), "*Messages | Unread");
+}
+
+// The Inbox with its views on the Right bar and a filter bar with the tab "Anna" on Top.
+class ViewsAndFiltersTest : public BrastowTabsTest {
+ protected:
+  void SetUp() override {
+    BrastowTabsTest::SetUp();
+    Prepare();
+    StartWithoutPrompts();
+    auto inbox = Folder("\\\\Mailbox\\Inbox");
+    CTab filters;
+    filters.SetEnable(1);
+    filters.AddNewTab({"Anna", kFrom + "'%anna%'", ""});
+    SaveMySettings(inbox, filters, 0);
+    CTab views;
+    views.SetEnable(1);
+    views.LetViews(true, inbox);
+    SaveMySettings(inbox, views, 1);
+    SetFolderValue(inbox->EntryID(), "111110010000");
+    Window()->SetCurrentFolder(inbox);
+    loop_.FastForwardBy(200);
+  }
+  const std::string unread_ = "\"urn:schemas:httpmail:read\" = 0";
+  const std::string anna_ = "(" + kFrom + "'%anna%'))";
+};
+
+TEST_F(ViewsAndFiltersTest, ASwitchBackToTheSelectedViewsTabStillAppliesTheTabs) {
+  Click(1, 2);  // Unread
+  Click(0, 2);  // Anna
+  EXPECT_EQ(View()->Filter(), unread_ + kAndMarker + anna_);
+  // Away and back with the host's menu before the timer ticks: it finds the tab of "Unread"
+  // already selected, so no click comes from the strip.
+  Window()->SetCurrentView("Messages");
+  Window()->SetCurrentView("Unread");
+  EXPECT_EQ(View()->Filter(), unread_);
+  loop_.FastForwardBy(200);
+  EXPECT_EQ(Strip(1), "Messages | *Unread");
+  EXPECT_EQ(View()->Filter(), unread_ + kAndMarker + anna_);
+  EXPECT_EQ(Items(), "m1 ");
+}
+
+TEST_F(ViewsAndFiltersTest, AViewsTabWhoseViewIsGoneLeavesTheViewAndAppliesTheTabs) {
+  Data("\\\\Mailbox\\Inbox").views.pop_back();  // "Unread" is deleted behind the bar's back
+  Click(0, 2);                                  // Anna
+  Click(1, 2);                                  // Unread
+  EXPECT_EQ(Window()->CurrentView(), "Messages");
+  EXPECT_EQ(View()->Filter(), kSubjectMarker + anna_);
+  EXPECT_EQ(Items(), "m1 m3 ");
+  Click(0, 1);  // All
+  EXPECT_EQ(View()->Filter(), kFolderFilterGuard);
+  EXPECT_EQ(LibraryLogText().find("ApplyTabSelection"), std::string::npos) << LibraryLogText();
+}
+
+// A views bar with no views stored shows a strip without tabs: it takes no row or column of
+// tabs from the view, and where the strip's size is left to the fitting (a Right strip, a
+// multi-row Bottom strip) a second fitting finds nothing to change.
+TEST_F(BrastowTabsTest, AnEmptyStripTakesNoRowOrColumn) {
+  struct Case {
+    const char* settings;
+    int position;
+    std::array<int16_t, 4> area;
+    double thickness;  // the strip's height (Bottom) or width (Right)
+    bool stable;
+  };
+  const Case cases[] = {
+      {"111010000000", 1, {8, 4, 392, 284}, 0, true},            // Right
+      {"112001000010", 2, {8, 4, 388, 292}, 0, true},            // Bottom, multi-row
+      {"112001000000", 2, {8, 4, 388, 286}, 460.0 / 15, false},  // Bottom, one row
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    Open(c.settings, {});
+    auto tabs = Tabs();
+    forms::TabStrip& strip = tabs->Strip(c.position);
+    ASSERT_TRUE(strip.Visible);
+    ASSERT_EQ(strip.Tabs().Count(), 0);
+    tabs->Resize(400, 300);
+    EXPECT_EQ(tabs->ViewArea(), c.area);
+    EXPECT_DOUBLE_EQ(c.position == 1 ? strip.Width : strip.Height, c.thickness);
+    if (c.stable) {
+      EXPECT_FALSE(c.position == 1 ? tabs->ResizeSideTabV(1) : tabs->ResizeSideTabH(2));
+    }
+    outlook_->Quit();
+  }
 }
 
 TEST_F(BrastowTabsTest, LayoutAroundTheView) {

@@ -160,6 +160,63 @@ TEST(DaslFilter, RejectedTextsNameWhatIsWrong) {
   }
 }
 
+// Hostile texts: each is refused with the engine's own error, never another exception or a crash.
+TEST(DaslFilter, MalformedTextsRaiseTheFilterError) {
+  const std::string read = "\"urn:schemas:httpmail:read\" ";
+  const std::string term = read + "= 0";
+  auto nested = [&](int levels, const std::string& open, const std::string& close) {
+    std::string text = term;
+    for (int i = 0; i < levels; ++i) text = open + text + close;
+    return text;
+  };
+  struct Case {
+    std::string filter;
+    const char* message;
+  };
+  const Case cases[] = {
+      {read + "= 99999999999999999999", "number out of range at position 31"},
+      {read + "= -9223372036854775809", "number out of range"},
+      {read + "> " + std::string(5000, '9'), "number out of range"},
+      {"((" + term, "expected \")\""},
+      {term + "))", "unexpected \")\""},
+      {")(", "expected a quoted property name"},
+      {"'", "unterminated string"},
+      {"\"", "unterminated property name"},
+      {read + "= 'it''s", "unterminated string"},
+      {"AND", "expected a quoted property name"},
+      {"NOT", "expected a quoted property name"},
+      {read + "=", "expected a value"},
+      {read + "= = 0", "expected a value"},
+      {read + "LIKE", "expected a value"},
+      {read + "= 0 OR", "expected a quoted property name"},
+      {"\"urn:schemas:httpmail:subject\" = '\xC3\xA9' \xC3\xA9", "unexpected byte 0xC3"},
+      {std::string("\0", 1), "unexpected byte 0x00"},
+      {nested(101, "(", ")"), "nested deeper than 100 levels"},
+      {nested(101, "NOT ", ""), "nested deeper than 100 levels"},
+      {nested(60, "(NOT ", ")"), "nested deeper than 100 levels"},
+      {std::string(200000, '('), "nested deeper than 100 levels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filter.substr(0, 80));
+    try {
+      DaslFilter::Compile(c.filter);
+      ADD_FAILURE() << "accepted";
+    } catch (const DaslError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    } catch (...) {
+      ADD_FAILURE() << "raised something other than the filter error";
+    }
+  }
+  // The limit leaves room: 100 levels, the extremes of 64 bits and blank text are accepted.
+  EXPECT_EQ(Matching("Inbox", nested(100, "(", ")")), "m1,m4");
+  EXPECT_EQ(Matching("Inbox", nested(100, "NOT ", "")), "m1,m4");
+  EXPECT_EQ(Matching("Inbox", "\"" + kTag + "0x10900003\" < 9223372036854775807"),
+            "m1,m2,m3,m4,m5");
+  EXPECT_EQ(Matching("Inbox", "\"" + kTag + "0x10900003\" > -9223372036854775808"),
+            "m1,m2,m3,m4,m5");
+  EXPECT_EQ(Matching("Inbox", "\t\r\n "), "m1,m2,m3,m4,m5");
+}
+
 TEST(DaslFilter, EveryNameTheAddinWritesIsMapped) {
   const std::vector<std::string> used = {
       "urn:schemas:httpmail:subject",

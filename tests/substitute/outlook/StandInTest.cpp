@@ -7,7 +7,9 @@
 #include "host/ClassRegistry.h"
 #include "host/ViewControl.h"
 #include "outlook/OutlookStandIn.h"
+#include "outlook/SampleStore.h"
 #include "outlook/StandInCdo.h"
+#include "outlook/StandInFolder.h"
 #include "support/SmallStore.h"
 #include "support/TestSession.h"
 
@@ -421,6 +423,95 @@ TEST_F(HomePageTest, ViewControlFiltersAndRejectsBadFilters) {
   };
   view->CustomizeView();
   EXPECT_EQ(subjects(), "m3 ");
+}
+
+TEST_F(HomePageTest, ARejectedFilterRaisesTheFilterErrorAndKeepsTheOneInForce) {
+  auto explorer = standIn_->OpenExplorer(Folder("\\\\Mailbox\\Inbox"));
+  auto view = dynamic_pointer_cast<host::ViewControl>(
+      explorer->Page()->GetElementById("ViewCtlFolder")->Object());
+  const std::string anna = "\"urn:schemas:httpmail:fromname\" LIKE '%anna%'";
+  view->SetFilter(anna);
+  const std::string bads[] = {"\"urn:schemas:httpmail:read\" = 99999999999999999999",
+                              std::string(300, '(') + "x", "\"urn:schemas:httpmail:read\" = 0 AND"};
+  for (const std::string& bad : bads) {
+    SCOPED_TRACE(bad.substr(0, 60));
+    EXPECT_EQ(ErrorOf([&] { view->SetFilter(bad); }), static_cast<int32_t>(0x80020009));
+    EXPECT_EQ(view->Filter(), anna);
+    EXPECT_EQ(view->VisibleItems().size(), 2u);
+  }
+}
+
+// The host's control takes the new view's own filter at every view switch: a filter written for
+// one view never restricts the next, and the new one is in force by the time ViewSwitch is raised.
+TEST_F(HomePageTest, AViewSwitchReplacesTheControlsFilterByTheNewViewsOwn) {
+  auto explorer = standIn_->OpenExplorer(Folder("\\\\Mailbox\\Inbox"));
+  auto view = dynamic_pointer_cast<host::ViewControl>(
+      explorer->Page()->GetElementById("ViewCtlFolder")->Object());
+  auto subjects = [&] {
+    std::string text;
+    for (const auto& item : view->VisibleItems()) text += item->Subject() + " ";
+    return text;
+  };
+  const std::string unread = "\"urn:schemas:httpmail:read\" = 0";
+  std::vector<std::string> seenAtSwitch;
+  explorer->ViewSwitch.Connect([&] { seenAtSwitch.push_back(view->Filter()); });
+  view->SetFilter("\"urn:schemas:httpmail:fromname\" LIKE '%bruno%'");
+  EXPECT_EQ(subjects(), "m2 ");
+  explorer->SetCurrentView("Unread");
+  EXPECT_EQ(view->Filter(), unread);
+  EXPECT_EQ(subjects(), "m1 m4 ");
+  view->SetFilter(unread + " AND \"urn:schemas:httpmail:fromname\" LIKE '%anna%'");
+  EXPECT_EQ(subjects(), "m1 ");
+  explorer->SetCurrentView("Messages");
+  EXPECT_EQ(view->Filter(), "");
+  EXPECT_EQ(subjects(), "m1 m2 m3 m4 m5 ");
+  EXPECT_EQ(seenAtSwitch, (std::vector<std::string>{unread, ""}));
+  // Away and straight back, with nothing read in between, is a switch like any other.
+  explorer->SetCurrentView("Unread");
+  view->SetFilter(unread + " AND \"urn:schemas:httpmail:fromname\" LIKE '%anna%'");
+  explorer->SetCurrentView("Messages");
+  explorer->SetCurrentView("Unread");
+  EXPECT_EQ(view->Filter(), unread);
+  EXPECT_EQ(subjects(), "m1 m4 ");
+
+  // Deleting the view shown moves the folder to its first view, and the filter with it.
+  explorer->SetCurrentView("Unread");
+  view->SetFilter(unread + " AND \"urn:schemas:httpmail:fromname\" LIKE '%anna%'");
+  Folder("\\\\Mailbox\\Inbox")->Views()->Item("Unread")->Delete();
+  EXPECT_EQ(explorer->CurrentView(), "Messages");
+  EXPECT_EQ(view->Filter(), "");
+  EXPECT_EQ(subjects(), "m1 m2 m3 m4 m5 ");
+}
+
+TEST_F(HomePageTest, AViewWhoseStoredFilterCannotBeReadRestrictsNothing) {
+  FolderData& inbox = *dynamic_pointer_cast<StandInFolder>(Folder("\\\\Mailbox\\Inbox"))->Data();
+  inbox.views.push_back({"Broken", MakeViewXml("Broken", 0, "\"urn:schemas:httpmail:read\" = ((")});
+  auto explorer = standIn_->OpenExplorer(Folder("\\\\Mailbox\\Inbox"));
+  auto view = dynamic_pointer_cast<host::ViewControl>(
+      explorer->Page()->GetElementById("ViewCtlFolder")->Object());
+  explorer->SetCurrentView("Broken");
+  EXPECT_EQ(explorer->CurrentView(), "Broken");
+  EXPECT_EQ(view->Filter(), "");
+  EXPECT_EQ(view->VisibleItems().size(), 5u);
+}
+
+// The sample store's Projects folder, with the filter an add-in writes when no tab restricts.
+TEST_F(HomePageTest, SampleProjectsFolderShowsItsUnreadMailAfterAViewSwitch) {
+  standIn_ = std::make_unique<OutlookStandIn>(BuildSampleStore(), OutlookStandInOptions{});
+  standIn_->RegisterClasses(classes_);
+  auto projects = Folder("\\\\Personal Folders\\Projects");
+  projects->SetWebViewURL("file:" + page_);
+  projects->SetWebViewOn(true);
+  auto explorer = standIn_->OpenExplorer(projects);
+  auto view = dynamic_pointer_cast<host::ViewControl>(
+      explorer->Page()->GetElementById("ViewCtlFolder")->Object());
+  view->SetFilter(" \"DAV:isfolder\" = False And \"DAV:ishidden\" = False ");
+  EXPECT_EQ(view->VisibleItems().size(), 40u);
+  explorer->SetCurrentView("Unread Messages");
+  const auto unread = view->VisibleItems();
+  EXPECT_EQ(unread.size(), 9u);
+  for (const auto& item : unread)
+    EXPECT_EQ(item->ItemProperty("UnRead"), Variant(true)) << item->Subject();
 }
 
 TEST_F(HomePageTest, AnUnreadablePageLeavesThePlainList) {
