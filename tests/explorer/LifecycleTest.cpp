@@ -132,6 +132,22 @@ TEST_F(LifecycleTest, TheOptionsPageGoesOnlyWhereItBelongs) {
   EXPECT_EQ(outlook_->OpenFolderProperties(Folder("\\\\Mailbox\\Inbox"))->Count(), 0);
 }
 
+TEST_F(LifecycleTest, AWindowAfterTheLastOneClosedStillGetsOnePage) {
+  Launch();
+  outlook_->CloseExplorer(Window());
+  outlook_->OpenExplorer(Folder("\\\\Mailbox\\Inbox"));  // the add-in comes up again
+  EXPECT_EQ(outlook_->OpenFolderProperties(Folder("\\\\Mailbox\\Inbox"))->Count(), 1);
+}
+
+TEST_F(LifecycleTest, NoFailureOfTheAddinReachesTheHost) {
+  // Before the log exists a handler has nowhere to write and raises; the call still returns.
+  Prepare();
+  dsrBrastow addIn;
+  EXPECT_NO_THROW(addIn.OnConnection(nullptr, host::ext_cm_Startup, nullptr, Variant()));
+  EXPECT_NO_THROW(addIn.OnBeginShutdown(Variant()));
+  EXPECT_NO_THROW(addIn.OnDisconnection(host::ext_dm_HostShutdown, Variant()));
+}
+
 TEST_F(LifecycleTest, ShutDownReleasesEverythingOnce) {
   Launch();
   std::weak_ptr<cExplorer> wrapper = state_.gcolExplorers.Item("Exp1");
