@@ -16,7 +16,6 @@
 #include "forms/Menu.h"
 #include "options/BrastowOptions.h"
 #include "options/frmFirstEnableAsk.h"
-#include "options/frmOptions.h"
 #include "os/OsServices.h"
 #include "outlook/StandInViewControl.h"
 #include "tabbar/BrastowTabs.h"
@@ -597,8 +596,10 @@ void ScriptRunner::Execute(const Line& line) {
       throw LineFailed("expected not to see: " + line.rest);
     }
   } else if (command == "options") {
-    frmOptions dialog;
-    dialog.ShowModal();
+    // The general options open as a person opens them: through the add-in's own command, whose
+    // dialog comes on the add-in's next timer tick.
+    Click("&Kovelin Organizer Options...");
+    sim_.Wait(200);
   } else if (command == "start") {
     Start(line);
   } else if (command == "kill") {

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "Installer.h"
-#include "core/DefaultFolders.h"
 #include "base/ComError.h"
 #include "base/TextFile.h"
 #include "outlook/SampleStore.h"
@@ -42,27 +41,10 @@ Simulator::Simulator(const SimulatorOptions& options) : options_(options) {
   substitute::InstallComServerLoader(classes_, services);
   if (!options_.programFolder.empty()) InstallAddin(options_.programFolder, addinFolder_);
 
-  // The add-in's shared objects as start-up makes them.
-  state_.gobjOLApp = outlook_->Application();
-  state_.gboolOutlook2003 = options_.version != "10.0";
-  state_.gobjLib = std::make_shared<CLibZenquor>();
-  try {
-    state_.gobjLib->Init(substitute::DlModules::kAddinModule, nullptr, 0);
-  } catch (const ComError&) {
-    state_.gobjLib.reset();  // no maker's library next to the program: run without its log
-  }
-  state_.gobjHelp = std::make_shared<CHtmlHelp>();
-  state_.gobjRegistry = std::make_shared<CRegistry>();
-  state_.gstrRegPath = state_.gobjRegistry->RegInit();
-  state_.gstrRegFolders = state_.gstrRegPath + "Folders\\";
-  ReadDefaultFolderNames(outlook_->NameSpace());
 }
 
 Simulator::~Simulator() {
   outlook_->Quit();
-  state_.gobjCDO.reset();
-  state_.gobjOLApp.reset();
-  state_.DeferredFolder.reset();
   outlook_.reset();
 }
 

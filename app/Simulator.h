@@ -1,13 +1,13 @@
 // One run of the simulated desktop: a profile folder (store, registry, the add-in's folder), the
-// Windows services over it, the Outlook stand-in, the person answering modal windows, and the
-// add-in's process state. Nothing reaches the profile's files before Persist.
+// Windows services over it, the Outlook stand-in and the person answering modal windows. The
+// add-in keeps its process state in its own module; the program has none, so what the log and
+// the registry show is what the add-in did. Nothing reaches the profile's files before Persist.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "FallbackUser.h"
-#include "core/ProcessState.h"
 #include "base/Clock.h"
 #include "base/MessageLoop.h"
 #include "forms/ModalDriver.h"
@@ -69,8 +69,6 @@ class Simulator {
   FallbackUser user_;
   forms::ScopedModalDriver scopedUser_{user_};
   std::unique_ptr<outlook::OutlookStandIn> outlook_;
-  ProcessState state_;
-  ScopedProcessState scopedState_{state_};
 };
 
 }  // namespace kov::sim

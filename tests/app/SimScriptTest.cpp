@@ -85,6 +85,9 @@ TEST_F(SimScriptTest, TheCommandsRunAndPrintWhatTheyCaused) {
   EXPECT_NE(run.output.find("-> No to All"), std::string::npos);
 }
 
+// The host started with the add-in, the Inbox's first-entry prompt answered.
+const std::string kStarted = "answer \"Kovelin Organizer - Activation\" Cancel\nstart\nwait 300\n";
+
 TEST_F(SimScriptTest, FailingLinesExitWithOneAndNameTheLine) {
   struct Case {
     std::string script;
@@ -94,10 +97,12 @@ TEST_F(SimScriptTest, FailingLinesExitWithOneAndNameTheLine) {
       {"explorer open\nshow folder\nexpect type: 9\n", "line 3 failed: expected to see: type: 9"},
       {"explorer open\nshow folder\nexpect-not type: 0\n",
        "line 3 failed: expected not to see: type: 0"},
+      {kStarted + "options\n",
+       "line 4 failed: nothing was queued for the window \"Kovelin Organizer Options\""},
+      {kStarted + "answer \"Kovelin Organizer Options\" Apply\noptions\n",
+       "line 5 failed: \"Apply\" cannot be used: it is disabled"},
       {"explorer open\noptions\n",
-       "line 2 failed: nothing was queued for the window \"Kovelin Organizer Options\""},
-      {"explorer open\nanswer \"Kovelin Organizer Options\" Apply\noptions\n",
-       "line 3 failed: \"Apply\" cannot be used: it is disabled"},
+       "line 2 failed: no command-bar control \"&Kovelin Organizer Options...\""},
       {"explorer open\nclick \"Tab&s\"\n", "line 2 failed: no command-bar control \"Tab&s\""},
       {"explorer open\nview \"No Such View\"\n", "line 2 failed: The operation failed."},
   };
@@ -125,9 +130,10 @@ TEST_F(SimScriptTest, BadInputExitsWithTwoAndLeavesTheProfileAlone) {
       {"explorer open \"\\\\Personal Folders\n", "line 1: a quote is not closed"},
       {"expect\n", "line 1: wrong number of arguments for \"expect\""},
       // Changes made before the bad line are not kept.
-      {"type \"Kovelin Organizer Options\" chkContextMenu 1\nanswer \"Kovelin Organizer Options\" "
+      {"answer \"Kovelin Organizer - Activation\" Cancel\nstart\nwait 300\n"
+       "type \"Kovelin Organizer Options\" chkContextMenu 1\nanswer \"Kovelin Organizer Options\" "
        "OK\noptions\nenter \"\\\\Personal Folders\\Nowhere\"\n",
-       "line 4: there is no folder \\\\Personal Folders\\Nowhere"},
+       "line 7: there is no folder \\\\Personal Folders\\Nowhere"},
       {"explorer open\nexplorer activate 3\n", "line 2: there is no explorer 3"},
       {"explorer open\nselect 999\n", "line 2: the folder has no such item"},
       {"explorer open\nshow registry HKEY_CURRENT_USER\\Nowhere\n",
@@ -158,7 +164,8 @@ TEST_F(SimScriptTest, MalformedProfileFilesAreRefused) {
 }
 
 TEST_F(SimScriptTest, TheProfileKeepsTheRegistryAndStoreBetweenRuns) {
-  ASSERT_EQ(Sim("type \"Kovelin Organizer Options\" chkContextMenu 1\n"
+  ASSERT_EQ(Sim("answer \"Kovelin Organizer - Activation\" Cancel\nstart\nwait 300\n"
+                "type \"Kovelin Organizer Options\" chkContextMenu 1\n"
                 "answer \"Kovelin Organizer Options\" OK\n"
                 "options\n",
                 "--profile " + Profile())
