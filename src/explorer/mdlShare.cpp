@@ -176,17 +176,26 @@ namespace {
 
 void FirstEntryPrompt() {
   ProcessState& g = G();
+  bool rescheduled = false;
   struct ClearPending {
     ProcessState& g;
-    ~ClearPending() { g.PromptPending = false; }
-  } clear{g};
+    const bool& rescheduled;
+    ~ClearPending() {
+      if (!rescheduled) g.PromptPending = false;
+    }
+  } clear{g, rescheduled};
   auto wrapper = ActiveWrapper();
   Ctab4& ct = *wrapper->mvarCurentTab;
   const host::FolderPtr folder = ct.Folder();
-  // The prompt asks about the folder the person entered. When the active window shows another
-  // one by now (or none), asking would enable the wrong folder: the prompt comes again on the
-  // next entry, as after Cancel.
-  if (folder->EntryID() != g.gstrQuickEntryID) return;
+  // The prompt was scheduled for the folder the person entered. When the active window shows
+  // another one by now, the answer would enable or silence the wrong folder; the pending prompt
+  // also kept the first-entry check from running for the folder now shown, so run it for that
+  // one: it asks on the next tick if that folder is one to ask about.
+  if (folder->EntryID() != g.gstrQuickEntryID) {
+    g.PromptPending = false;
+    if (!folder->WebViewOn() && !g.TabsToggling) rescheduled = CheckForQuickStart(folder);
+    return;
+  }
   const int16_t result = AskFirstEnable(folder);
   int32_t type = 1;
   switch (result) {
