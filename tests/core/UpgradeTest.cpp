@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ProcessState.h"
 #include "base/ComError.h"
+#include "core/ProcessState.h"
 #include "support/TestSession.h"
 #include "windows/DlModules.h"
 
@@ -111,25 +111,28 @@ TEST_F(UpgradeTest, EqualKeysFailBeforeTheLoop) {
             std::string::npos);
 }
 
-TEST_F(UpgradeTest, WithoutALogObjectAFailureStopsTheMigration) {
+// At start-up the migration runs before the log object exists.
+TEST_F(UpgradeTest, WithoutALogObjectTheOtherValuesAreCopiedAndTheFailureLoggedLater) {
   state_.gobjLib.reset();
   Set(kOldFolderKey, "A", "1");
   SetRaw(kOldFolderKey, "Multi", 7, std::string("a\0\0", 3));
   Set(kOldFolderKey, "C", "3");
-  try {
-    Upgrade();
-    FAIL() << "the failed attempt to log should leave Upgrade";
-  } catch (const ComError& e) {
-    EXPECT_EQ(e.Number(), 91);
-  }
-  EXPECT_EQ(Names(kNewKey), (std::vector<std::string>{"A"}));
-  EXPECT_TRUE(registry_.KeyExists(kOldFolderKey));
-
-  // The next start, with the log in place, copies the rest but still keeps the old keys.
-  state_.gobjLib = std::make_shared<CLibZenquor>();
-  Upgrade();
+  EXPECT_NO_THROW(Upgrade());
   EXPECT_EQ(Names(kNewKey), (std::vector<std::string>{"A", "C"}));
-  EXPECT_TRUE(registry_.KeyExists(kOldFolderKey));
+  EXPECT_EQ(registry_.ValueType(kOldFolderKey, "Multi"), 7);
+  EXPECT_TRUE(registry_.KeyExists(kOldProductKey));
+  EXPECT_EQ(LibraryLogText().find("LogMsg"), std::string::npos);
+
+  // The failure reaches the log when the library starts, once.
+  const std::string line =
+      "\"Invalid procedure call or argument\"\t5\t\"CopyRegistryKey Line:6\"\t3\t1";
+  state_.gobjLib = std::make_shared<CLibZenquor>();
+  state_.gobjLib->Init(substitute::DlModules::kAddinModule, nullptr, 0);
+  state_.gobjLib->Init(substitute::DlModules::kAddinModule, nullptr, 0);
+  const std::string log = LibraryLogText();
+  const size_t first = log.find(line);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(log.find(line, first + 1), std::string::npos);
 }
 
 }  // namespace
