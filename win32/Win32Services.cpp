@@ -193,13 +193,35 @@ class Win32Locale : public os::LocaleApi {
   }
 };
 
+// The module this code is linked into, found from an address inside it: the add-in's DLL when
+// the host loaded the add-in, the program itself when the services are linked into a program.
+// Asking for the module of the process image instead would name the host (the mail client).
+HMODULE OwnModule() {
+  static const char anchor = 0;
+  HMODULE module = nullptr;
+  if (!GetModuleHandleExA(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          &anchor, &module)) {
+    return nullptr;
+  }
+  return module;
+}
+
 class Win32Modules : public os::ModuleApi {
  public:
   uint32_t AddinModule() const override {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetModuleHandleA(nullptr)));
+    // A 64-bit handle does not fit the 32-bit number. Its halves are folded so that the number
+    // is never 0, which would name the running program; ModulePath looks the module up again
+    // rather than rebuilding the handle from the number.
+    const uint64_t handle = reinterpret_cast<uintptr_t>(OwnModule());
+    return static_cast<uint32_t>(handle) | static_cast<uint32_t>(handle >> 32);
   }
   std::string ModulePath(uint32_t module) const override {
-    HMODULE handle = module == 0 ? nullptr : GetModuleHandleA(nullptr);
+    HMODULE handle = nullptr;
+    if (module != 0) {
+      handle = module == AddinModule() ? OwnModule()
+                                       : reinterpret_cast<HMODULE>(static_cast<uintptr_t>(module));
+    }
     std::string path(MAX_PATH, '\0');
     // A longer path than the buffer is read again into a larger one, never cut.
     for (;;) {

@@ -3,6 +3,7 @@
 #include "base/AppInfo.h"
 #include "base/ComError.h"
 #include "base/Text.h"
+#include "core/ProcessState.h"
 #include "os/LibZenquorApi.h"
 #include "os/OsServices.h"
 
@@ -44,7 +45,17 @@ int32_t CLibZenquor::Init(uint32_t hModule, void* objOLAppDisp, std::uintptr_t l
   moduleHandle_ = hModule;
   const auto fn = Resolve<LibZenquorInitFn>("LibZenquorInit");
   const std::string folder = ToAnsi(os::FolderOf(os::Os().modules->ModulePath(hModule)));
-  return fn(hModule, objOLAppDisp, lpQuickStartProc, folder.c_str());
+  const int32_t result = fn(hModule, objOLAppDisp, lpQuickStartProc, folder.c_str());
+  // The library can write only from here on; errors of the start-up that came before it (the
+  // settings migration) were kept for this moment and are logged once.
+  if (ProcessState* state = CurrentProcessState()) {
+    std::vector<UnloggedError> errors;
+    errors.swap(state->UnloggedErrors);
+    for (const UnloggedError& error : errors) {
+      LogMsg(error.strText, error.nErrNo, error.strPoint, logtErr, loglMin);
+    }
+  }
+  return result;
 }
 
 int32_t CLibZenquor::InitComplete() {

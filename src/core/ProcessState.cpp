@@ -18,6 +18,8 @@ ProcessState& G() {
   return *state;
 }
 
+ProcessState* CurrentProcessState() { return CurrentState(); }
+
 ScopedProcessState::ScopedProcessState(ProcessState& state) : previous_(CurrentState()) {
   CurrentState() = &state;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Collection.h"
 #include "core/CLibZenquor.h"
@@ -18,6 +19,14 @@ namespace kov {
 
 class cExplorer;
 
+// An error that happened before the log object existed: the settings migration runs ahead of it
+// at every start-up.
+struct UnloggedError {
+  std::string strText;
+  int32_t nErrNo = 0;
+  std::string strPoint;
+};
+
 struct ProcessState {
   // Shared objects, created at start-up and released at shut-down in a fixed order.
   host::ApplicationPtr gobjOLApp;
@@ -26,6 +35,8 @@ struct ProcessState {
   Ref<CLibZenquor> gobjLib;
   Ref<CHtmlHelp> gobjHelp;
   Ref<CRegistry> gobjRegistry;
+  // Errors waiting for the log; CLibZenquor::Init hands them to the library it starts.
+  std::vector<UnloggedError> UnloggedErrors;
 
   // One wrapper per explorer window, keyed "Exp" and a running number.
   Collection<Ref<cExplorer>> gcolExplorers;
@@ -72,6 +83,8 @@ struct ProcessState {
 
 // The current process state. Raises (std::logic_error) when none is installed.
 ProcessState& G();
+// The current process state, or null when none is installed.
+ProcessState* CurrentProcessState();
 
 // Installs a state for its lifetime (the add-in's, or a test's fresh one) and restores the
 // previous one afterwards.

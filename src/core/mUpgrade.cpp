@@ -5,7 +5,7 @@
 
 #include "base/AppInfo.h"
 #include "base/ComError.h"
-#include "base/ErrorHandler.h"
+#include "base/LogTypes.h"
 #include "core/ProcessState.h"
 #include "platform/CRegistry.h"
 
@@ -23,6 +23,24 @@ std::unique_ptr<CRegistry> CurrentUserRegistry() {
 
 std::string Point(const char* procedure, int step) {
   return std::string(procedure) + " Line:" + std::to_string(step);
+}
+
+// The handler of every migration step. At start-up the migration runs before the log object
+// exists; logging through it then would fail with error 91 and abandon the copy, at every
+// start. So the error is kept in the process state and logged when the library starts, and the
+// caller goes on. An error the log refuses is kept the same way rather than raised.
+void LogOrKeep(const std::string& strPoint) {
+  ProcessState& g = G();
+  const ComError error = ComError::FromCurrentException();
+  if (g.gobjLib) {
+    try {
+      g.gobjLib->LogMsg(error.Description(), error.Number(), strPoint, logtErr, loglMin);
+      return;
+    } catch (...) {
+      // Kept below for the next start of the library.
+    }
+  }
+  g.UnloggedErrors.push_back({error.Description(), error.Number(), strPoint});
 }
 
 }  // namespace
@@ -47,7 +65,7 @@ void Upgrade() {
     registry.reset();
   } catch (...) {
     registry.reset();
-    HandleError(G().gobjLib.get(), Point("Upgrade", step), WhenNoLog::Raise);
+    LogOrKeep(Point("Upgrade", step));
   }
 }
 
@@ -71,7 +89,7 @@ int16_t CopyRegistryKey(const std::string& SourceKey, const std::string& DestKey
     step = 5;
     if (!registry->KeyExists(DestKey)) registry->CreateKey(DestKey);
   } catch (...) {
-    HandleError(G().gobjLib.get(), Point("CopyRegistryKey", step), WhenNoLog::Raise);
+    LogOrKeep(Point("CopyRegistryKey", step));
     return kCopyFailedBeforeLoop;
   }
   step = 6;
@@ -88,7 +106,7 @@ int16_t CopyRegistryKey(const std::string& SourceKey, const std::string& DestKey
       }
     } catch (...) {
       code = kCopyPartial;
-      HandleError(G().gobjLib.get(), Point("CopyRegistryKey", step), WhenNoLog::Raise);
+      LogOrKeep(Point("CopyRegistryKey", step));
     }
   }
   step = 7;

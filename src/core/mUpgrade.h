@@ -22,11 +22,12 @@ inline constexpr const char* kOldProductKey = "Software\\Zenquor\\KovelinOrganiz
 std::string NewFolderKey();
 
 // Copies the old folder key's values and, when every one was copied, deletes the old keys.
-// Failures are logged through gobjLib; with no log object yet the failure leaves Upgrade, as
-// the attempt to log fails too.
+// Never raises. Failures are logged through gobjLib; while it does not exist yet they are kept
+// in the process state and logged by CLibZenquor::Init.
 void Upgrade();
 
-// Copies the values directly in SourceKey (under the current user) that DestKey lacks.
+// Copies the values directly in SourceKey (under the current user) that DestKey lacks. A value
+// that cannot be copied makes the result kCopyPartial; the values after it are still copied.
 int16_t CopyRegistryKey(const std::string& SourceKey, const std::string& DestKey);
 
 }  // namespace kov

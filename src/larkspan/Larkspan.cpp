@@ -13,10 +13,6 @@ namespace {
 
 constexpr int kFailure = -1;
 
-bool EndsWithSeparator(const std::string& path) {
-  return !path.empty() && (path.back() == '\\' || path.back() == '/');
-}
-
 std::string LocalTimeStamp() {
   const std::time_t now = std::time(nullptr);
   // The program has one thread, so the shared result of localtime is safe here.
@@ -102,7 +98,10 @@ int RunLarkspan() {
     WriteLog(program, messages);
     return kFailure;
   }
-  if (EndsWithSeparator(folder)) folder.pop_back();
+  // The folder may be stored with a backslash at its end, and the search below finds nothing
+  // for a path that ends in one. Only that one backslash is taken off: a path that ends in a
+  // slash, or in a second backslash, is looked up as it stands.
+  if (folder.back() == '\\') folder.pop_back();
   const os::FindHandle search = services.files->FindFirst(folder);
   if (search == os::kInvalidFindHandle) {
     messages += "The path from registry does not exist: \"" + folder + "\"\r\n";

@@ -15,7 +15,8 @@ class ModuleApi {
   ModuleApi(const ModuleApi&) = delete;
   ModuleApi& operator=(const ModuleApi&) = delete;
 
-  // The add-in's own module handle (its instance handle), as a 32-bit number.
+  // The add-in's own module handle (its instance handle), as a 32-bit number: the file the
+  // add-in's code is in (its DLL), never the host program that loaded it.
   virtual uint32_t AddinModule() const = 0;
   // The full path (UTF-8) of a module's file; 0 names the running program. "" when unknown.
   virtual std::string ModulePath(uint32_t module) const = 0;

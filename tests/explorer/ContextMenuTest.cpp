@@ -57,15 +57,21 @@ TEST_F(ContextMenuTest, TheCommandFollowsItsSwitch) {
   EXPECT_EQ(Enter("\\\\Mailbox\\Inbox", {1}), "Context Menu:\n");
 }
 
-TEST_F(ContextMenuTest, AddFilterBuildsTheTabFromTheSelection) {
+TEST_F(ContextMenuTest, AddFilterBuildsTheTabFromTheSelectionAndReloadsTheFolder) {
   Enter("\\\\Mailbox\\Inbox", {1, 2});
+  std::vector<std::string> switches;
+  Window()->BeforeFolderSwitch.Connect(
+      [&](host::FolderPtr folder, bool&) { switches.push_back(folder->Name()); });
   Pick("On Upper Tab Bar");
   EXPECT_EQ(Tabs("\\\\Mailbox\\Inbox", 0), "Anna Berger Bruno Conrad = (" + kFrom + "Anna Berger" +
                                                kEmail + "Anna Berger%') OR  (" + kFrom +
                                                "Bruno Conrad" + kEmail + "Bruno Conrad%')\n");
-  EXPECT_EQ(FolderValue(Folder("\\\\Mailbox\\Inbox")->EntryID()).substr(3, 1), "1");  // shown
-  EXPECT_EQ(state_.DeferredActionCode, 3);  // a reselect reloads the folder
+  EXPECT_EQ(FolderValue(Folder("\\\\Mailbox\\Inbox")->EntryID()), "100100010101");  // upper bar on
+  // The folder is loaded again, away and back, once the menu's click has returned.
+  EXPECT_TRUE(switches.empty());
   loop_.FastForwardBy(100);
+  EXPECT_EQ(switches, (std::vector<std::string>{"Mailbox", "Inbox"}));
+  EXPECT_EQ(Window()->CurrentFolder()->Name(), "Inbox");
 }
 
 TEST_F(ContextMenuTest, ValuesAreCutCleanedAndEmptyOnesSkipped) {

@@ -90,7 +90,9 @@ TEST_F(FolderSwitchTest, TheOlderHostReselectsOnceAfterTheFirstEntry) {
     }
     EXPECT_FALSE(state_.ReselectInProgress);
     // An older host shows an empty filter as the guard.
-    EXPECT_EQ(CleanViewFilter(""), std::string(version) == "10.0" ? kFolderFilterGuard : "");
+    EXPECT_EQ(CleanViewFilter(""), std::string(version) == "10.0"
+                                       ? " \"DAV:isfolder\" = False And \"DAV:ishidden\" = False "
+                                       : "");
     outlook_->Quit();
   }
 }

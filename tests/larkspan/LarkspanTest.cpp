@@ -40,14 +40,34 @@ class LarkspanTest : public kov::testing::TestSession {
   }
 };
 
-TEST_F(LarkspanTest, CopiesTheManifestWithOrWithoutATrailingSeparator) {
-  for (const std::string& path : {folder_ / "Office11", folder_ / "Office11/"}) {
-    SCOPED_TRACE(path);
+TEST_F(LarkspanTest, TakesOneTrailingBackslashOffThePathAndNothingElse) {
+  const std::string office = folder_ / "Office11";
+  struct Case {
+    std::string path;
+    int exitCode;
+    std::string missing;  // the path the log names; "" when the manifest is copied
+  };
+  const Case cases[] = {
+      {office, 0, ""},
+      {office + "\\", 0, ""},
+      {office + "\\\\", -1, office + "\\"},
+      {office + "/", -1, office + "/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::filesystem::remove(Log());
     WriteBytes(Installed(), "old manifest");
-    SetInstallRoot(&path);
-    EXPECT_EQ(RunLarkspan(), 0);
-    EXPECT_EQ(ReadBytes(Installed()), "<assembly/>");  // an older one is replaced
-    EXPECT_FALSE(std::filesystem::exists(Log()));
+    SetInstallRoot(&c.path);
+    EXPECT_EQ(RunLarkspan(), c.exitCode);
+    if (c.missing.empty()) {
+      EXPECT_EQ(ReadBytes(Installed()), "<assembly/>");  // an older one is replaced
+      EXPECT_FALSE(std::filesystem::exists(Log()));
+    } else {
+      EXPECT_EQ(ReadBytes(Installed()), "old manifest");
+      const std::string log = ReadBytes(Log());
+      EXPECT_EQ(log.substr(log.find("] ") + 2),
+                "The path from registry does not exist: \"" + c.missing + "\"\r\n\r\n");
+    }
   }
 }
 

@@ -84,14 +84,24 @@ TEST_F(Ctab4Test, ChangeFolderConvertsSenderAndRecipientFiltersForSentItems) {
   EXPECT_TRUE(Hidden("\\\\Mailbox\\Tasks").empty());
 }
 
-TEST_F(Ctab4Test, BindingToNothingReleasesTheBars) {
+TEST_F(Ctab4Test, BindingToNothingReleasesTheBarsAndSavesNothing) {
   Ctab4 set;
   set.SetFolder(Folder("\\\\Mailbox\\Inbox"));
+  set.tabs()[0]->AddNewTab({"Anna", kFrom, ""});
   std::weak_ptr<CTab> bar = set.tabs()[0];
   set.SetFolder(nullptr);
   EXPECT_TRUE(bar.expired());
   EXPECT_EQ(set.Folder(), nullptr);
-  Ctab4 unbound;  // ends without a folder: nothing to do
+  EXPECT_EQ(set.tabs(), Ctab4::Bars{});
+  // Unbound, a save writes neither the folder's bars nor its switches.
+  FolderSettings settings = ParseFolderSettings("100101110000");
+  set.SaveSettings(settings, true);
+  EXPECT_TRUE(Hidden("\\\\Mailbox\\Inbox").empty());
+  EXPECT_EQ(state_.gobjRegistry->GetValue(state_.gstrRegFolders, "EF2-Inbox", "(none)").ToString(),
+            "(none)");
+  Ctab4 again;
+  again.SetFolder(Folder("\\\\Mailbox\\Inbox"));
+  EXPECT_EQ(Filters(again, 0), "");
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(FolderCommonSettingsTest, TheDigitTextReadsItsShortForms) {
   EXPECT_EQ(parsed.ViewIndex, 1);
   EXPECT_EQ(parsed.TabEnabled, (std::array<int16_t, 5>{1, 0, 1, 1, 0}));
   EXPECT_EQ(parsed.MultiLine, (std::array<int16_t, 5>{1, 0, 1, 1, 0}));
-  EXPECT_EQ(ParseFolderSettings("1"), ParseFolderSettings("10000000"));
+  EXPECT_EQ(EncodeFolderSettings(ParseFolderSettings("1")), "100000000000");  // short: zeros
 }
 
 TEST_F(FolderCommonSettingsTest, OddCharactersAndNumbersNeverShiftOrWrapAField) {

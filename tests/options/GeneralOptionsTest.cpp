@@ -23,33 +23,39 @@ class GeneralOptionsTest : public testing::AddinSession {
   }
 };
 
-TEST_F(GeneralOptionsTest, ShowsTheStoredSwitches) {
+TEST_F(GeneralOptionsTest, ShowsTheStoredSwitchesAndCancelWritesNothing) {
   struct Case {
     const char* stored;
-    int16_t ask;
-    int16_t command;
+    const char* ask;
+    const char* command;
   };
+  const std::string askBox =
+      "] Ask whether to enable Kovelin Organizer when you enter the folder\n";
+  const std::string commandBox = "] Enable \"Create Tab by Sender/Recipient\"\n";
   // A missing value reads as "10": asking on, the command off.
-  const Case cases[] = {{nullptr, 1, 0}, {"1", 1, 0}, {"01", 0, 1}, {"0", 0, 0}, {"11", 1, 1}};
+  const Case cases[] = {
+      {nullptr, "x", " "}, {"1", "x", " "}, {"01", " ", "x"}, {"0", " ", " "}, {"11", "x", "x"}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "none");
     StoreAllFolders(c.stored);
+    transcript_.clear();
     frmOptions dialog;
-    int16_t ask = -1;
-    int16_t command = -1;
-    bool applyEnabled = true;
-    dialog.cmdCancel.Click = [&] {
-      ask = dialog.chkAllFolder.Value();
-      command = dialog.chkContextMenu.Value();
-      applyEnabled = dialog.cmdApply.Enabled;
-      dialog.Unload();
-    };
+    // The person turns both boxes over, then thinks better of it.
+    user_.Type("Kovelin Organizer Options", "chkAllFolder", std::string(c.ask) == "x" ? "0" : "1");
+    user_.Type("Kovelin Organizer Options", "chkContextMenu",
+               std::string(c.command) == "x" ? "0" : "1");
     user_.Answer("Kovelin Organizer Options", "Cancel");
     dialog.ShowModal();
-    EXPECT_EQ(ask, c.ask) << (c.stored ? c.stored : "none");
-    EXPECT_EQ(command, c.command) << (c.stored ? c.stored : "none");
-    EXPECT_FALSE(applyEnabled);
-    EXPECT_EQ(AllFolders(), c.stored ? c.stored : "(none)");  // Cancel writes nothing
+    EXPECT_NE(transcript_.find("  [" + std::string(c.ask) + askBox), std::string::npos)
+        << transcript_;
+    EXPECT_NE(transcript_.find("  [" + std::string(c.command) + commandBox), std::string::npos)
+        << transcript_;
+    EXPECT_NE(transcript_.find("  [Apply] [disabled]\n"), std::string::npos) << transcript_;
+    EXPECT_NE(transcript_.find("-> Cancel"), std::string::npos);
+    EXPECT_FALSE(dialog.IsShown());
+    EXPECT_EQ(AllFolders(), c.stored ? c.stored : "(none)");
   }
+  EXPECT_FALSE(user_.Failure().has_value()) << *user_.Failure();
 }
 
 TEST_F(GeneralOptionsTest, OkAndApplyWriteBothDigits) {

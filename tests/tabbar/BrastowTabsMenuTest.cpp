@@ -69,7 +69,7 @@ TEST_F(BrastowTabsMenuTest, RenameDeleteAndChangeFilterAreStoredInTheFolder) {
             "\"urn:schemas:httpmail:read\" = 0");
   EXPECT_EQ(Window()->CurrentView(), "Messages");
   EXPECT_THROW(Folder("\\\\Mailbox\\Inbox")->Views()->Item("TempViewKovelinOrganizer"), ComError);
-  EXPECT_EQ(View()->Filter(), std::string(kSubjectMarker) + "(\"urn:schemas:httpmail:read\" = 0))");
+  EXPECT_EQ(View()->Filter(), kTabsMarker + "(\"urn:schemas:httpmail:read\" = 0))");
 
   MenuAt(0, 3);
   user_.Answer("Kovelin Organizer - Delete Tab", "Yes");

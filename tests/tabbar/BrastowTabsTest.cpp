@@ -57,24 +57,23 @@ TEST_F(BrastowTabsTest, SelectingTabsComposesTheFilter) {
        {},
        {},
        {{"Contoso", "\"http://schemas.microsoft.com/mapi/proptag/0x0065001f\" LIKE '%contoso%'"}}});
-  EXPECT_EQ(View()->Filter(), kFolderFilterGuard);  // every bar on "All"
+  EXPECT_EQ(View()->Filter(), kNoRestriction);  // every bar on "All"
   EXPECT_EQ(Items(), "m1 m2 m3 m4 m5 ");
   Click(0, 3);  // Read
   Click(3, 2);  // Contoso
-  const std::string expected = std::string(kSubjectMarker) +
-                               "(\"urn:schemas:httpmail:read\" = 1) AND " +
+  const std::string expected = kTabsMarker + "(\"urn:schemas:httpmail:read\" = 1) AND " +
                                "(\"http://schemas.microsoft.com/mapi/proptag/0x0065001f\" LIKE "
                                "'%contoso%'))";
   EXPECT_EQ(View()->Filter(), expected);
   EXPECT_EQ(Items(), "");  // m1 and m4 are from Contoso but unread
   Click(0, 2);             // Anna instead: the tabs part is replaced, never stacked
-  EXPECT_EQ(View()->Filter(), std::string(kSubjectMarker) + "(" + kFrom + "'%anna%') AND " +
+  EXPECT_EQ(View()->Filter(), kTabsMarker + "(" + kFrom + "'%anna%') AND " +
                                   "(\"http://schemas.microsoft.com/mapi/proptag/0x0065001f\" LIKE "
                                   "'%contoso%'))");
   EXPECT_EQ(Items(), "m1 ");
   EXPECT_TRUE(Tabs()->PicAll(1).Visible);
   Tabs()->PicAll(1).PerformClick();  // show all
-  EXPECT_EQ(View()->Filter(), kFolderFilterGuard);
+  EXPECT_EQ(View()->Filter(), kNoRestriction);
   EXPECT_TRUE(Tabs()->PicAll(0).Visible);
   EXPECT_EQ(state_.SelectedTabs[3], 1);
 }
@@ -85,7 +84,7 @@ TEST_F(BrastowTabsTest, AllTabsOnAllWriteTheGuardOnBothHosts) {
     Open("100100010000", {{{"Anna", kFrom + "'%anna%'"}}}, version);
     Click(0, 2);
     Click(0, 1);
-    EXPECT_EQ(View()->Filter(), kFolderFilterGuard);
+    EXPECT_EQ(View()->Filter(), kNoRestriction);
     EXPECT_EQ(Items(), "m1 m2 m3 m4 m5 ");
     outlook_->Quit();
   }
@@ -94,7 +93,7 @@ TEST_F(BrastowTabsTest, AllTabsOnAllWriteTheGuardOnBothHosts) {
 TEST_F(BrastowTabsTest, AnEmptyViewsBarShowsNoTab) {
   Open("111010000000", {});  // the Right bar shows views but has none stored
   EXPECT_EQ(Strip(1), "");
-  EXPECT_EQ(View()->Filter(), kFolderFilterGuard);
+  EXPECT_EQ(View()->Filter(), kNoRestriction);
 }
 
 TEST_F(BrastowTabsTest, AViewsOwnFilterStaysInFrontOfTheTabs) {
@@ -106,16 +105,16 @@ TEST_F(BrastowTabsTest, AViewsOwnFilterStaysInFrontOfTheTabs) {
   EXPECT_EQ(View()->Filter(), unread);
   EXPECT_EQ(Items(), "m1 m4 ");
   Click(0, 2);
-  EXPECT_EQ(View()->Filter(), unread + kAndMarker + anna);
+  EXPECT_EQ(View()->Filter(), unread + kTabsAndMarker + anna);
   EXPECT_EQ(Items(), "m1 ");
   // Back to a view without a filter: the tab stays, the unread restriction goes.
   Window()->SetCurrentView("Messages");
   loop_.FastForwardBy(200);
-  EXPECT_EQ(View()->Filter(), kSubjectMarker + anna);
+  EXPECT_EQ(View()->Filter(), kTabsMarker + anna);
   EXPECT_EQ(Items(), "m1 m3 ");
   Window()->SetCurrentView("Unread");
   loop_.FastForwardBy(200);
-  EXPECT_EQ(View()->Filter(), unread + kAndMarker + anna);
+  EXPECT_EQ(View()->Filter(), unread + kTabsAndMarker + anna);
   Click(0, 1);
   EXPECT_EQ(View()->Filter(), unread);
 }
@@ -124,11 +123,11 @@ TEST_F(BrastowTabsTest, TabsWithoutARealFilterAddNothingAndARejectedFilterKeepsT
   Open("100100010000",
        {{{"Same", "Same"}, {"Empty", ""}, {"Bad", "\"urn:schemas:httpmail:bogus\" = 1"}}});
   Click(0, 2);
-  EXPECT_EQ(View()->Filter(), kFolderFilterGuard);
+  EXPECT_EQ(View()->Filter(), kNoRestriction);
   Click(0, 3);
-  EXPECT_EQ(View()->Filter(), kFolderFilterGuard);
+  EXPECT_EQ(View()->Filter(), kNoRestriction);
   Click(0, 4);
-  EXPECT_EQ(View()->Filter(), kFolderFilterGuard);  // the control refused; the previous stays
+  EXPECT_EQ(View()->Filter(), kNoRestriction);  // the control refused; the previous stays
 }
 
 TEST_F(BrastowTabsTest, CompletedTasksViewsGetTheClause) {
@@ -142,12 +141,12 @@ TEST_F(BrastowTabsTest, CompletedTasksViewsGetTheClause) {
   Window()->SetCurrentFolder(tasks);
   Window()->SetCurrentView("Completed Tasks");
   loop_.FastForwardBy(200);
-  EXPECT_EQ(View()->Filter(), kCompletedTasksClause);
+  EXPECT_EQ(View()->Filter(), kCompletedTasks);
   EXPECT_EQ(Items(), "t1 t3 ");
   // Leaving the view leaves its clause behind.
   Window()->SetCurrentView("Simple List");
   loop_.FastForwardBy(200);
-  EXPECT_EQ(View()->Filter(), kFolderFilterGuard);
+  EXPECT_EQ(View()->Filter(), kNoRestriction);
   EXPECT_EQ(Items(), "t1 t2 t3 ");
 }
 
@@ -197,7 +196,7 @@ class ViewsAndFiltersTest : public BrastowTabsTest {
 TEST_F(ViewsAndFiltersTest, ASwitchBackToTheSelectedViewsTabStillAppliesTheTabs) {
   Click(1, 2);  // Unread
   Click(0, 2);  // Anna
-  EXPECT_EQ(View()->Filter(), unread_ + kAndMarker + anna_);
+  EXPECT_EQ(View()->Filter(), unread_ + kTabsAndMarker + anna_);
   // Away and back with the host's menu before the timer ticks: it finds the tab of "Unread"
   // already selected, so no click comes from the strip.
   Window()->SetCurrentView("Messages");
@@ -205,7 +204,7 @@ TEST_F(ViewsAndFiltersTest, ASwitchBackToTheSelectedViewsTabStillAppliesTheTabs)
   EXPECT_EQ(View()->Filter(), unread_);
   loop_.FastForwardBy(200);
   EXPECT_EQ(Strip(1), "Messages | *Unread");
-  EXPECT_EQ(View()->Filter(), unread_ + kAndMarker + anna_);
+  EXPECT_EQ(View()->Filter(), unread_ + kTabsAndMarker + anna_);
   EXPECT_EQ(Items(), "m1 ");
 }
 
@@ -214,10 +213,10 @@ TEST_F(ViewsAndFiltersTest, AViewsTabWhoseViewIsGoneLeavesTheViewAndAppliesTheTa
   Click(0, 2);                                  // Anna
   Click(1, 2);                                  // Unread
   EXPECT_EQ(Window()->CurrentView(), "Messages");
-  EXPECT_EQ(View()->Filter(), kSubjectMarker + anna_);
+  EXPECT_EQ(View()->Filter(), kTabsMarker + anna_);
   EXPECT_EQ(Items(), "m1 m3 ");
   Click(0, 1);  // All
-  EXPECT_EQ(View()->Filter(), kFolderFilterGuard);
+  EXPECT_EQ(View()->Filter(), kNoRestriction);
   EXPECT_EQ(LibraryLogText().find("ApplyTabSelection"), std::string::npos) << LibraryLogText();
 }
 

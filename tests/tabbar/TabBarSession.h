@@ -12,6 +12,13 @@
 namespace kov {
 
 inline const std::string kFrom = "\"urn:schemas:httpmail:fromname\" LIKE ";
+// The view filters a person's view receives, written out rather than taken from the code.
+inline const std::string kNoRestriction = " \"DAV:isfolder\" = False And \"DAV:ishidden\" = False ";
+inline const std::string kTabsMarker = "(\"urn:schemas:httpmail:subject\" LIKE '%'OR ";
+inline const std::string kTabsAndMarker = " AND (\"urn:schemas:httpmail:subject\" LIKE '%'OR ";
+inline const std::string kCompletedTasks =
+    "(\"http://schemas.microsoft.com/mapi/id/{00062003-0000-0000-C000-000000000046}/81010003\" = "
+    "2)";
 
 class TabBarSession : public testing::ConnectedSession {
  protected:

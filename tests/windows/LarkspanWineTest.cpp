@@ -80,14 +80,33 @@ class LarkspanWine : public ::testing::Test {
   TempFolder folder_;
 };
 
-TEST_F(LarkspanWine, CopiesWithOrWithoutATrailingBackslashAndReplaces) {
-  for (const std::string& path : {folder_ / "Office11", folder_ / "Office11\\"}) {
-    SCOPED_TRACE(path);
+TEST_F(LarkspanWine, TakesOneTrailingBackslashOffThePathAndNothingElse) {
+  const std::string office = folder_ / "Office11";
+  struct Case {
+    std::string path;
+    int exitCode;
+    std::string missing;  // the path the log names; "" when the manifest is copied
+  };
+  const Case cases[] = {
+      {office, 0, ""},
+      {office + "\\", 0, ""},
+      {office + "\\\\", -1, office + "\\"},
+      {office + "/", -1, office + "/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::filesystem::remove(Log());
     WriteBytes(Installed(), "older manifest");
-    SetInstallRoot(&path);
-    EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(ReadBytes(Installed()), "<assembly/>");
-    EXPECT_FALSE(std::filesystem::exists(Log()));
+    SetInstallRoot(&c.path);
+    EXPECT_EQ(Run(), c.exitCode);
+    if (c.missing.empty()) {
+      EXPECT_EQ(ReadBytes(Installed()), "<assembly/>");
+      EXPECT_FALSE(std::filesystem::exists(Log()));
+    } else {
+      EXPECT_EQ(ReadBytes(Installed()), "older manifest");
+      EXPECT_EQ(Entries(),
+                "[] The path from registry does not exist: \"" + c.missing + "\"\r\n\r\n");
+    }
   }
 }
 
