@@ -474,7 +474,7 @@ std::string cExplorer::AddFilter(int16_t position) {
     bar->AddNewTab({caption, filter, ""});
     mvarCurentTab->SaveSettings(settings, true);
     step = 9;
-    g.DeferredActionCode = kActionReselect;
+    SetDeferredAction(kActionReselect);
     g.gobjRegistry->Timer().SetEnabled(true);
     return filter;
   } catch (...) {

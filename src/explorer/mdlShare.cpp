@@ -145,6 +145,14 @@ void ReselectFolder(const host::FolderPtr& folder, const host::ExplorerPtr& expl
   }
 }
 
+void SetDeferredAction(int16_t code) {
+  ProcessState& g = G();
+  if (g.DeferredActionCode == kActionFirstEntryPrompt && code != kActionFirstEntryPrompt) {
+    g.PromptPending = false;
+  }
+  g.DeferredActionCode = code;
+}
+
 void ScheduleReselect(int32_t intervalMs) {
   ProcessState& g = G();
   Timer& timer = g.gobjRegistry->Timer();
@@ -152,7 +160,7 @@ void ScheduleReselect(int32_t intervalMs) {
     timer.SetInterval(100);
     g.ReselectPending = false;
   } else {
-    g.DeferredActionCode = kActionReselect;
+    SetDeferredAction(kActionReselect);
     timer.SetInterval(intervalMs);
     timer.SetEnabled(true);
     g.ReselectPending = true;
@@ -162,13 +170,13 @@ void ScheduleReselect(int32_t intervalMs) {
 void ScheduleFolderProperties(const host::FolderPtr& folder) {
   ProcessState& g = G();
   g.DeferredFolder = folder;
-  g.DeferredActionCode = kActionFolderProperties;
+  SetDeferredAction(kActionFolderProperties);
   g.gobjRegistry->Timer().SetEnabled(true);
 }
 
 void ScheduleOptions() {
   ProcessState& g = G();
-  g.DeferredActionCode = kActionOptions;
+  SetDeferredAction(kActionOptions);
   g.gobjRegistry->Timer().SetEnabled(true);
 }
 

@@ -26,6 +26,12 @@ inline constexpr int16_t kActionOptions = 1;
 inline constexpr int16_t kActionFirstEntryPrompt = 2;
 inline constexpr int16_t kActionReselect = 3;
 
+// Stores the action the deferral timer's next tick runs. One action waits at a time and a newer
+// one replaces it; a first-entry prompt replaced so is dropped as if cancelled (it comes again on
+// the next entry), and its pending flag goes with it: left set, it would keep every later folder
+// switch from doing anything.
+void SetDeferredAction(int16_t code);
+
 // "file:" + the add-in's folder + the page's name.
 std::string HomePageAddress();
 

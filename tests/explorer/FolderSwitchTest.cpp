@@ -202,7 +202,7 @@ TEST_F(FolderSwitchTest, APromptDueAfterTheWindowLeftItsFolderAsksNothing) {
 TEST_F(FolderSwitchTest, ATickRunsWhatWasScheduledOnceAndNothingElse) {
   Launch();
   SetFolderValue(Folder("\\\\Mailbox\\Inbox")->EntryID() + "Quick", "0");  // never asks
-  state_.gobjRegistry->Timer().SetEnabled(true);  // nothing scheduled
+  state_.gobjRegistry->Timer().SetEnabled(true);                           // nothing scheduled
   loop_.FastForwardBy(500);
   EXPECT_EQ(transcript_, "");
   ScheduleOptions();
@@ -213,6 +213,22 @@ TEST_F(FolderSwitchTest, ATickRunsWhatWasScheduledOnceAndNothingElse) {
   state_.gobjRegistry->Timer().SetEnabled(true);  // a stray tick does not show it again
   loop_.FastForwardBy(500);
   EXPECT_EQ(transcript_, "");
+  EXPECT_FALSE(user_.Failure().has_value()) << *user_.Failure();
+}
+
+TEST_F(FolderSwitchTest, OptionsClickedBeforeAPromptCameLeaveFolderSwitchesWorking) {
+  Launch();
+  SetFolderValue(Folder("\\\\Mailbox\\Inbox")->EntryID() + "Quick", "0");  // never asks
+  Enable("\\\\Mailbox\\Contacts");
+  Window()->SetCurrentFolder(Folder("\\\\Mailbox\\Sent Items"));
+  ASSERT_TRUE(state_.PromptPending);
+  user_.Answer("Kovelin Organizer Options", "Cancel");
+  ScheduleOptions();  // the options command, clicked before the prompt came
+  loop_.FastForwardBy(500);
+  EXPECT_FALSE(state_.PromptPending);
+  // The next switch into an enabled folder still puts the page on.
+  Window()->SetCurrentFolder(Folder("\\\\Mailbox\\Contacts"));
+  EXPECT_TRUE(Data("\\\\Mailbox\\Contacts").webViewOn);
   EXPECT_FALSE(user_.Failure().has_value()) << *user_.Failure();
 }
 
