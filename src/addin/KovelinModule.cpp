@@ -22,18 +22,26 @@ extern "C" {
 __attribute__((visibility("default"))) int32_t ComServerAttach(
     const kov::host::ComServerHost* host) {
   if (host == nullptr) return -1;
-  kov::os::InstallOs(host->os);
-  kov::host::InstallClassRegistry(host->classes);
-  kov::MessageLoop::Install(host->loop);
-  kov::forms::InstallModalDriver(host->modalDriver);
-  static kov::ScopedProcessState installed(ModuleState());
-  return 0;
+  try {
+    kov::os::InstallOs(host->os);
+    kov::host::InstallClassRegistry(host->classes);
+    kov::MessageLoop::Install(host->loop);
+    kov::forms::InstallModalDriver(host->modalDriver);
+    static kov::ScopedProcessState installed(ModuleState());
+    return 0;
+  } catch (...) {
+    return -1;  // the host sees a module that could not attach, never an exception
+  }
 }
 
 __attribute__((visibility("default"))) void ComServerCreateObject(
     const char* progId, std::shared_ptr<kov::host::ComObject>* out) {
   if (progId == nullptr || out == nullptr) return;
-  *out = kov::CreateKovelinObject(progId);
+  try {
+    *out = kov::CreateKovelinObject(progId);
+  } catch (...) {
+    out->reset();  // no object, as a failing class factory answers
+  }
 }
 
 }  // extern "C"

@@ -262,7 +262,7 @@ void dsrBrastow::OnAddInsUpdate(const Variant& /*custom*/) {}
 
 void dsrBrastow::OnStartupComplete(const Variant& /*custom*/) {}
 
-void dsrBrastow::CreateTimerTerminate() {
+void dsrBrastow::CreateTimerTerminate() try {
   timerTerminate_ = std::make_unique<Timer>();
   timerTerminate_->SetInterval(2000);
   timerTerminate_->OnTimer = Guarded("timerTerminate_Timer", [this](int32_t) {
@@ -270,6 +270,8 @@ void dsrBrastow::CreateTimerTerminate() {
     if (g.gobjOLApp && !g.gobjOLApp->ActiveExplorer()) SetOjectsToNothing();
   });
   timerTerminate_->SetEnabled(true);
+} catch (...) {
+  LogAtBoundary("CreateTimerTerminate");
 }
 
 std::string dsrBrastow::KeyOfExplorer(const host::ExplorerPtr& explorer) const {
