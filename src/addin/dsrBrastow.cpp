@@ -84,13 +84,17 @@ void dsrBrastow::Connect(const host::ApplicationPtr& Application, int32_t /*Conn
       return;
     }
     step = 3;
-    eExplorers_ = Application->Explorers();
-    std::weak_ptr<dsrBrastow> self = weak_from_this();
-    newExplorerId_ = eExplorers_->NewExplorer.Connect(
-        Guarded("eExplorers_NewExplorer", [self](host::ExplorerPtr explorer) {
-          if (auto connection = self.lock()) connection->eExplorers_NewExplorer(explorer);
-        }));
-    Yield();
+    try {
+      eExplorers_ = Application->Explorers();
+      std::weak_ptr<dsrBrastow> self = weak_from_this();
+      newExplorerId_ = eExplorers_->NewExplorer.Connect(
+          Guarded("eExplorers_NewExplorer", [self](host::ExplorerPtr explorer) {
+            if (auto connection = self.lock()) connection->eExplorers_NewExplorer(explorer);
+          }));
+      Yield();
+    } catch (...) {
+      // Ignored: without the explorers' events only later windows go without wrappers.
+    }
     step = 4;
     Application->COMAddIns()->Item(kProgId)->SetObject(shared_from_this());
     step = 5;
