@@ -70,6 +70,8 @@ void BlankOut(std::string& s, const char* separators) {
 // The keyword list's path: its exact name beside the add-in, or another spelling of it there.
 std::string KeywordListPath(const std::string& fileName) {
   const std::string folder = os::AddinFolder();
+  // Without the add-in's folder the bare name would land wherever the host runs.
+  if (folder.empty()) throw ComError::Vb(vberr::PathNotFound);
   const std::string exact = os::JoinPath(folder, fileName);
   std::error_code ec;
   if (std::filesystem::exists(FsPath(exact), ec)) return exact;
