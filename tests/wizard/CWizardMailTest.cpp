@@ -96,6 +96,16 @@ TEST_F(CWizardMailTest, FrequentSendersCountEachSenderAndTheirFiltersShowThoseMa
   EXPECT_EQ(LibraryLogText().find("LogMsg"), std::string::npos) << LibraryLogText();
 }
 
+TEST_F(CWizardMailTest, WithoutTheSafeMailItemThe2002HostSkipsEverySenderQuietly) {
+  StartOutlook("10.0");
+  Fill(kInbox, Inbox());
+  classes_.Unregister("Redemption.SafeMailItem");
+  CWizardMail wizard;
+  EXPECT_TRUE(Analyze(wizard, CWizardMail::ModeSenders));
+  EXPECT_EQ(wizard.Results().Count(), 0);
+  EXPECT_EQ(LibraryLogText().find("LogMsg"), std::string::npos) << LibraryLogText();
+}
+
 TEST_F(CWizardMailTest, FrequentWordsLeaveOutSeparatorsShortPiecesAndIgnoredWords) {
   CWizardMail wizard;
   forms::ProgressBar progress(nullptr, "prgAnalyze");
