@@ -1,0 +1,136 @@
+#include "wizard/CWizardSentItems.h"
+
+#include "base/Text.h"
+#include "core/ProcessState.h"
+#include "forms/Controls.h"
+#include "host/ClassRegistry.h"
+#include "wizard/CWizardMail.h"
+
+namespace kov {
+namespace {
+
+constexpr const char* kSentKeywords = "WordsSentItems.txt";
+
+std::string SubjectProperty(const host::Item& item, const std::string& field) {
+  return item.ItemProperty(field).ToString();
+}
+
+}  // namespace
+
+CWizardSentItems::CWizardSentItems() {
+  ProcessState* state = CurrentProcessState();
+  if (state == nullptr || state->gboolOutlook2003) return;
+  try {
+    safeItem_ = host::CreateObjectAs<host::SafeMailItem>("Redemption.SafeMailItem");
+  } catch (...) {
+    // Without it no recipient can be read: each item is skipped, as an unreadable one is.
+  }
+}
+
+StepContent CWizardSentItems::StepInfo(int16_t step) {
+  static const std::vector<kov::StepInfo> kModes = {
+      {"Frequent Recipients", "Analyzes Sent items by frequent Recipients", true, false, 0},
+      {"Frequent words in subject",
+       "Analyzes Sent items by frequent words in subject (except for \"Words to ignore\")", true,
+       true, 2},
+      {"User-defined keywords in subject", "Sets user-defined keywords in subject as Tabs ", false,
+       true, 1},
+  };
+  return mailwizard::MailStepContent(step, kModes);
+}
+
+bool CWizardSentItems::ActionAnalize(int16_t mode, forms::Label* /*label*/,
+                                     forms::ProgressBar* progress) {
+  try {
+    CWizard::ClearResults();
+    SetAnalizeInterrupt(false);
+    if (!folder_ || folder_->DefaultItemType() != host::olMailItem) return false;
+    // A negative mode is no option of the dialog: nothing to run.
+    if (mode < 0) return false;
+    bool result = false;
+    switch (mode) {
+      case ModeRecipients:
+        result = PrepareField(progress, mailwizard::kRecipientTemplate, {"To"});
+        break;
+      case ModeSubjectWords:
+        result = PrepareSubject(progress, mailwizard::kSubjectTemplate, {"Subject"});
+        break;
+      case ModeKeywords:
+        result = PreparePredefinedSubject(progress, mailwizard::kSubjectTemplate, {"Subject"});
+        break;
+      default:
+        result = PrepareViews(progress, folder_, *this);
+        break;
+    }
+    return result && !AnalizeInterrupt();
+  } catch (...) {
+    mailwizard::LogFailure("CSentItemsWizard.ActionAnalize");
+    return false;
+  }
+}
+
+bool CWizardSentItems::PrepareField(forms::ProgressBar* progress, const std::string& filterTemplate,
+                                    const std::vector<std::string>& fields) {
+  const auto items = folder_->Items();
+  const int32_t count = items->Count();
+  if (count == 0) return false;
+  const std::string separator = GetUserLocaleInfo(LOCALE_SLIST);
+  const bool outlook2003 = G().gboolOutlook2003;
+  if (progress != nullptr) progress->Max = count;
+  for (const auto& field : fields) {
+    if (progress != nullptr) progress->Value = 0;
+    for (const auto& item : items->All()) {
+      std::string value;
+      bool read = true;
+      try {
+        if (outlook2003) {
+          value = item->ItemProperty(field).ToString();
+        } else {
+          safeItem_->SetItem(item);
+          value = safeItem_->Property("To").ToString();
+          safeItem_->SetItem(nullptr);
+        }
+      } catch (...) {
+        // Not a mail or not readable: no recipients to count.
+        read = false;
+      }
+      if (read) {
+        try {
+          // Recipients come as one text with the list separator between them.
+          const std::vector<std::string> parts = Split(value, separator);
+          if (parts.size() > 1) {
+            for (const auto& part : parts) {
+              if (part.empty()) continue;
+              std::string one = part;
+              std::string tooltip;
+              AddResult(one, filterTemplate, 1, tooltip);
+            }
+          } else {
+            std::string tooltip;
+            AddResult(value, filterTemplate, 1, tooltip);
+          }
+        } catch (...) {
+          mailwizard::LogFailure("CSentItemsWizard.PrepareField");
+        }
+      }
+      if (StepProgress(progress, *this)) return false;
+    }
+  }
+  return true;
+}
+
+bool CWizardSentItems::PrepareSubject(forms::ProgressBar* progress,
+                                      const std::string& filterTemplate,
+                                      const std::vector<std::string>& fields) {
+  return mailwizard::AddSubjectRows(*this, folder_, progress, filterTemplate, fields,
+                                    SubjectProperty, "CSentItemsWizard.PrepareSubject");
+}
+
+bool CWizardSentItems::PreparePredefinedSubject(forms::ProgressBar* progress,
+                                                const std::string& filterTemplate,
+                                                const std::vector<std::string>& /*fields*/) {
+  return mailwizard::AddKeywordRows(*this, progress, kSentKeywords, filterTemplate,
+                                    "CSentItemsWizard.PreparePredefinedSubject");
+}
+
+}  // namespace kov
