@@ -1,0 +1,184 @@
+#include "wizard/CWizard.h"
+
+#include <filesystem>
+#include <limits>
+
+#include "base/ComError.h"
+#include "base/ErrorHandler.h"
+#include "base/MessageLoop.h"
+#include "base/Text.h"
+#include "base/TextFile.h"
+#include "core/ProcessState.h"
+#include "forms/Controls.h"
+#include "os/OsServices.h"
+
+namespace kov {
+namespace {
+
+constexpr int32_t kValueChars = 100;
+constexpr const char* kWordsToIgnoreFile = "Wordstoignoreinsubject.txt";
+constexpr size_t kWordsToIgnoreLines = 999;
+
+// The caption of a tab carries no apostrophes (they broke the old filter text) and no question
+// marks, and is cut before cleaning so that the stored caption never grows past the cap.
+std::string CleanCaption(const std::string& found) {
+  std::string value = Trim(Replace(Left(found, kValueChars), "'", ""));
+  return Trim(Replace(Left(value, kValueChars), "?", ""));
+}
+
+// What the filter looks for: the same cut of the found text, but with its apostrophes kept and
+// doubled (the filter language's escape), so that a tab captioned "Dan OBrien" still selects the
+// items that say "Dan O'Brien".
+std::string FilterValue(const std::string& found) {
+  std::string value = Trim(Left(found, kValueChars));
+  value = Trim(Replace(value, "?", ""));
+  return Replace(value, "'", "''");
+}
+
+// The words file is created empty when missing, through a temporary name so that a file another
+// process writes at the same moment is never left half-made.
+void CreateEmptyFile(const std::string& path) {
+  const std::string temporary = path + ".tmp";
+  WriteTextLines(temporary, {});
+  std::error_code ec;
+  if (std::filesystem::exists(FsPath(path), ec)) {
+    std::filesystem::remove(FsPath(temporary), ec);
+    return;
+  }
+  std::filesystem::rename(FsPath(temporary), FsPath(path), ec);
+  if (ec) {
+    std::filesystem::remove(FsPath(temporary), ec);
+    throw ComError::Vb(vberr::PathFileAccessError);
+  }
+}
+
+}  // namespace
+
+CWizard::CWizard() : results_(std::make_unique<ResultTable>()) {}
+
+void CWizard::ClearResults() {
+  // Emptied in place rather than swapped for a new object: the dialog keeps a reference to the
+  // table across a second analysis (Back, then Next), and that reference must stay good.
+  results_->Clear();
+}
+
+void CWizard::AddResult(std::string& value, const std::string& filter, int32_t rank,
+                        std::string& tooltip) {
+  int step = 0;
+  std::string filled = filter;
+  try {
+    step = 1;
+    const std::string found = value;
+    value = CleanCaption(found);
+    step = 2;
+    if (value.empty()) return;
+    step = 3;
+    filled = Replace(filter, "#%", FilterValue(found) + "%");
+    step = 4;
+    tooltip = Trim(tooltip);
+    step = 5;
+    ResultRow* row = results_->Find(value);
+    step = 6;
+    if (row == nullptr) {
+      ResultRow added;
+      added.Value = value;
+      added.Rank = rank;
+      added.Sort = results_->Count() + 1;
+      added.Sort2 = 0;
+      added.ToolTip = tooltip;
+      added.Filter = filled;
+      results_->Append(std::move(added));
+      return;
+    }
+    step = 7;
+    if (rank == ExistingRank) {
+      row->Rank = ExistingRank;
+    } else if (row->Rank < std::numeric_limits<int32_t>::max()) {
+      row->Rank += 1;
+    }
+    step = 8;
+    if (!tooltip.empty() && InStr(row->ToolTip, tooltip, Compare::Text) == 0) {
+      if (!row->ToolTip.empty()) row->ToolTip += ",";
+      row->ToolTip += tooltip;
+    }
+  } catch (...) {
+    HandleError(G().gobjLib.get(), "CWizard.AddResult, Line:" + std::to_string(step) +
+                                       " ,Filter:" + filled + " ,Value:" + value);
+  }
+}
+
+void CWizard::ActionCreateFilters(const CTabPtr& bar, const std::vector<int64_t>& order) {
+  const CTabPtr& target = bar ? bar : bar_;
+  target->RemoveTabs();
+  std::vector<const ResultRow*> rows;
+  if (order.empty()) {
+    for (const ResultRow* row : results_->Rows()) rows.push_back(row);
+  } else {
+    // Rows deleted while the list was edited are no longer in the table and make no tab.
+    for (int64_t id : order) {
+      if (const ResultRow* row = results_->ById(id)) rows.push_back(row);
+    }
+  }
+  for (const ResultRow* row : rows) {
+    TabDescription tab;
+    tab.TabCaption = row->Value;
+    tab.TabFilter = row->Filter;
+    target->AddNewTab(tab);
+  }
+  target->SetEnable(1);
+}
+
+bool PrepareViews(forms::ProgressBar* progress, const host::FolderPtr& folder, CWizard& analyzer) {
+  const auto views = folder->Views();
+  const int32_t maximum = views->Count() + 1;
+  int32_t done = 0;
+  if (progress != nullptr) {
+    progress->Max = maximum;
+    progress->Value = 0;
+  }
+  for (const auto& view : views->All()) {
+    // A views bar selects a view by its name, so the name is both caption and filter.
+    std::string name = view->Name();
+    std::string tooltip;
+    analyzer.AddResult(name, view->Name(), maximum - (done + 1), tooltip);
+    ++done;
+    if (StepProgress(progress, analyzer)) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> GetArrayWithWordForEliminate() {
+  try {
+    const std::string path = os::JoinPath(os::AddinFolder(), kWordsToIgnoreFile);
+    std::error_code ec;
+    if (!std::filesystem::exists(FsPath(path), ec)) CreateEmptyFile(path);
+    const std::vector<std::string> lines = ReadTextLines(path);
+    std::vector<std::string> words;
+    words.reserve(std::min(lines.size(), kWordsToIgnoreLines) + 1);
+    words.emplace_back();
+    for (size_t i = 0; i < lines.size() && i < kWordsToIgnoreLines; ++i) words.push_back(lines[i]);
+    return words;
+  } catch (...) {
+    HandleError(G().gobjLib.get(), "GetArrayWithWordForEliminate");
+    return {};
+  }
+}
+
+std::string GetUserLocaleInfo(int32_t infoType) {
+  // The list separator is the only locale text the analyzers read.
+  if (infoType != LOCALE_SLIST) return "";
+  const os::LocaleApi* locale = os::Os().locale;
+  if (locale == nullptr) throw ComError::Vb(vberr::ObjectNotSet);
+  std::string text = locale->ListSeparator();
+  const size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+  return text;
+}
+
+bool StepProgress(forms::ProgressBar* progress, const CWizard& analyzer) {
+  if (progress != nullptr) progress->Value += 1;
+  MessageLoop::Current().DoEvents();
+  return analyzer.AnalizeInterrupt();
+}
+
+}  // namespace kov

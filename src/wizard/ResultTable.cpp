@@ -1,0 +1,99 @@
+#include "wizard/ResultTable.h"
+
+#include <algorithm>
+
+#include "base/ComError.h"
+#include "base/Text.h"
+
+namespace kov {
+
+std::string ResultTable::Key(const std::string& value) { return LCase(value); }
+
+ResultRow* ResultTable::Find(const std::string& value) {
+  const auto found = byValue_.find(Key(value));
+  return found == byValue_.end() ? nullptr : found->second;
+}
+
+const ResultRow* ResultTable::Find(const std::string& value) const {
+  const auto found = byValue_.find(Key(value));
+  return found == byValue_.end() ? nullptr : found->second;
+}
+
+ResultRow* ResultTable::ById(int64_t id) {
+  // Only the editing commands ask by Id, a handful of times per command; the analysis path
+  // goes through Find.
+  for (const auto& row : rows_) {
+    if (row->Id == id) return row.get();
+  }
+  return nullptr;
+}
+
+ResultRow& ResultTable::Append(ResultRow row) {
+  const std::string key = Key(row.Value);
+  if (byValue_.contains(key)) throw ComError::Vb(vberr::KeyAlreadyInCollection);
+  row.Id = nextId_++;
+  rows_.push_back(std::make_unique<ResultRow>(std::move(row)));
+  ResultRow* added = rows_.back().get();
+  byValue_.emplace(key, added);
+  return *added;
+}
+
+void ResultTable::Rename(int64_t id, const std::string& value) {
+  ResultRow* row = ById(id);
+  if (row == nullptr) throw ComError::Vb(vberr::InvalidProcedureCall);
+  const std::string key = Key(value);
+  const auto holder = byValue_.find(key);
+  if (holder != byValue_.end() && holder->second != row) {
+    throw ComError::Vb(vberr::KeyAlreadyInCollection);
+  }
+  byValue_.erase(Key(row->Value));
+  row->Value = value;
+  byValue_[key] = row;
+}
+
+bool ResultTable::Remove(int64_t id) {
+  const auto at =
+      std::find_if(rows_.begin(), rows_.end(), [id](const auto& row) { return row->Id == id; });
+  if (at == rows_.end()) return false;
+  byValue_.erase(Key((*at)->Value));
+  rows_.erase(at);
+  return true;
+}
+
+void ResultTable::Clear() {
+  // Ids keep counting, so an Id the dialog still holds from before never names a new row.
+  rows_.clear();
+  byValue_.clear();
+}
+
+std::vector<ResultRow*> ResultTable::Rows() {
+  std::vector<ResultRow*> rows;
+  rows.reserve(rows_.size());
+  for (const auto& row : rows_) rows.push_back(row.get());
+  return rows;
+}
+
+std::vector<const ResultRow*> ResultTable::Rows() const {
+  std::vector<const ResultRow*> rows;
+  rows.reserve(rows_.size());
+  for (const auto& row : rows_) rows.push_back(row.get());
+  return rows;
+}
+
+std::vector<ResultRow*> ResultTable::ByRankThenSort() {
+  std::vector<ResultRow*> rows = Rows();
+  std::stable_sort(rows.begin(), rows.end(), [](const ResultRow* a, const ResultRow* b) {
+    if (a->Rank != b->Rank) return a->Rank > b->Rank;
+    return a->Sort < b->Sort;
+  });
+  return rows;
+}
+
+std::vector<ResultRow*> ResultTable::BySort() {
+  std::vector<ResultRow*> rows = Rows();
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const ResultRow* a, const ResultRow* b) { return a->Sort < b->Sort; });
+  return rows;
+}
+
+}  // namespace kov
