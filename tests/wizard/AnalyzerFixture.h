@@ -39,12 +39,11 @@ inline std::shared_ptr<outlook::ItemData> FixtureItem(
 }
 
 // A row as a test expects it: the items are those the row was counted from, which its filter
-// must select and nothing else.
+// must select and nothing else. These analyzers give no row a tooltip.
 struct ExpectedRow {
   std::string value;
   int32_t rank = 0;
   std::set<std::string> items;
-  std::string tooltip;
 };
 
 // The folder as the add-in sees it, except that the items at the given 1-based positions raise
@@ -150,7 +149,7 @@ class AnalyzerTest : public AddinSession {
       SCOPED_TRACE(expected[i].value);
       EXPECT_EQ(rows[i]->Value, expected[i].value) << got;
       EXPECT_EQ(rows[i]->Rank, expected[i].rank);
-      EXPECT_EQ(rows[i]->ToolTip, expected[i].tooltip);
+      EXPECT_EQ(rows[i]->ToolTip, "");
       EXPECT_EQ(Selected(path, rows[i]->Filter), expected[i].items) << rows[i]->Filter;
     }
   }

@@ -60,10 +60,10 @@ TEST_F(CWizardAppointmentTest, CountedModesGiveRowsWhoseFiltersSelectTheirItems)
 
 TEST_F(CWizardAppointmentTest, LabelsAreElevenFixedRowsFilteringOnTheLabelNumber) {
   const std::vector<testing::ExpectedRow> rows = {
-      {"None", 11, {"a3"}},         {"Important", 10, {}},     {"Business", 9, {}},
-      {"Personal", 8, {"a1"}},      {"Vacation", 7, {}},       {"Must Attend", 6, {}},
-      {"Travel Required", 5, {}},   {"Needs Preparation", 4, {}}, {"Birthday", 3, {}},
-      {"Anniversary", 2, {}},       {"Phone Call", 1, {"a2"}}};
+      {"None", 11, {"a3"}},       {"Important", 10, {}},        {"Business", 9, {}},
+      {"Personal", 8, {"a1"}},    {"Vacation", 7, {}},          {"Must Attend", 6, {}},
+      {"Travel Required", 5, {}}, {"Needs Preparation", 4, {}}, {"Birthday", 3, {}},
+      {"Anniversary", 2, {}},     {"Phone Call", 1, {"a2"}}};
   for (const bool empty : {false, true}) {
     SCOPED_TRACE(empty ? "empty folder" : "three appointments");
     if (empty) Fill(kCalendar, {});
@@ -107,7 +107,8 @@ TEST_F(CWizardAppointmentTest, EmptyCalendarGivesFalseForTheCountedModes) {
   EXPECT_EQ(analyzer_.Results().Count(), 0);
 }
 
-TEST_F(CWizardAppointmentTest, AnUnreadableAppointmentEndsContactsAndCategoriesButIsSkippedForLocations) {
+TEST_F(CWizardAppointmentTest,
+       AnUnreadableAppointmentEndsContactsAndCategoriesButIsSkippedForLocations) {
   struct Case {
     int16_t mode;
     bool result;
@@ -119,8 +120,8 @@ TEST_F(CWizardAppointmentTest, AnUnreadableAppointmentEndsContactsAndCategoriesB
       {1, true, {"Room 101"}, "\"CWizardAppoiintment.PrepareField\""},
       {2, false, {"Business", "Holiday"}, "\"CWizardAppoiintment.PrepareCategories\""},
   };
-  analyzer_.SetFolder(std::make_shared<testing::BrokenFolder>(Folder(kCalendar),
-                                                              std::set<int32_t>{2}));
+  analyzer_.SetFolder(
+      std::make_shared<testing::BrokenFolder>(Folder(kCalendar), std::set<int32_t>{2}));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     EXPECT_EQ(analyzer_.ActionAnalize(c.mode, nullptr, &progress_), c.result);

@@ -49,9 +49,7 @@ TEST_F(CWizardContactsTest, FrequentValuesAreCountedPerFieldAndFilterTheirContac
   };
   const Case cases[] = {
       {1,
-       {{"Contoso Ltd", 2, {"c1", "c2"}},
-        {"OBrien & Sons", 1, {"c3"}},
-        {"Pipe|Works", 1, {"c4"}}}},
+       {{"Contoso Ltd", 2, {"c1", "c2"}}, {"OBrien & Sons", 1, {"c3"}}, {"Pipe|Works", 1, {"c4"}}}},
       // Business, home, mailing and other addresses are walked one after the other.
       {2, {{"Germany", 2, {"c1", "c2"}}, {"Austria", 1, {"c1"}}, {"France", 1, {"c3"}}}},
       // Berlin counts twice for the one contact that has it as business and home city.
@@ -139,8 +137,8 @@ TEST_F(CWizardContactsTest, EmptyWrongOrMissingFolderGivesFalseAndNoRows) {
 }
 
 TEST_F(CWizardContactsTest, UnreadableContactsAreSkippedSilently) {
-  analyzer_.SetFolder(std::make_shared<testing::BrokenFolder>(Folder(kContacts),
-                                                              std::set<int32_t>{1, 3}));
+  analyzer_.SetFolder(
+      std::make_shared<testing::BrokenFolder>(Folder(kContacts), std::set<int32_t>{1, 3}));
   EXPECT_TRUE(analyzer_.ActionAnalize(1, nullptr, &progress_));
   ExpectRows(analyzer_, kContacts, {{"contoso ltd", 1, {"c1", "c2"}}, {"Pipe|Works", 1, {"c4"}}});
   EXPECT_EQ(LibraryLogText().find("LogMsg"), std::string::npos);
@@ -165,6 +163,7 @@ TEST_F(CWizardContactsTest, ProposedCompaniesBecomeStoredTabsWithCaptionsAndFilt
     analyzer_.SetCTab(set.tabs()[0]);
     ASSERT_TRUE(analyzer_.ActionAnalize(1, nullptr, &progress_));
     analyzer_.ActionCreateFilters();
+    EXPECT_EQ(set.tabs()[0]->Enable(), 1);
     FolderSettings settings;
     set.SaveSettings(settings, false);
   }
@@ -179,7 +178,6 @@ TEST_F(CWizardContactsTest, ProposedCompaniesBecomeStoredTabsWithCaptionsAndFilt
     EXPECT_EQ(tabs.Item(i).TabFilter,
               "\"urn:schemas:contacts:o\" LIKE '%" + std::string(values[i - 1]) + "%'");
   }
-  EXPECT_EQ(again.tabs()[0]->Enable(), 1);
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ TEST_F(CWizardNotesTest, CancelEmptyFolderAndUnreadableNotes) {
   EXPECT_FALSE(analyzer_.ActionAnalize(1, nullptr, &progress_));
   EXPECT_EQ(Values(analyzer_), (std::vector<std::string>{"Blue", "Green"}));
 
-  analyzer_.SetFolder(std::make_shared<testing::BrokenFolder>(Folder(kNotes),
-                                                              std::set<int32_t>{1}));
+  analyzer_.SetFolder(
+      std::make_shared<testing::BrokenFolder>(Folder(kNotes), std::set<int32_t>{1}));
   EXPECT_TRUE(analyzer_.ActionAnalize(0, nullptr, &progress_));
   EXPECT_EQ(Values(analyzer_), (std::vector<std::string>{"Recipes", "ideas"}));
   EXPECT_NE(LibraryLogText().find("\"CWizardNotes.PrepareCategories\""), std::string::npos);

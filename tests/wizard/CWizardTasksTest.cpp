@@ -15,16 +15,16 @@ const std::string kTasks = "\\\\Mailbox\\Tasks";
 class CWizardTasksTest : public testing::AnalyzerTest {
  protected:
   CWizardTasksTest() {
-    Fill(kTasks, {testing::FixtureItem("t1",
-                                       {{Prop::Status, Variant(int32_t{2})},
-                                        {Prop::Categories, Variant(S("Home"))}},
-                                       {{40, "Carla Dorn"}}),
-                  testing::FixtureItem("t2",
-                                       {{Prop::Status, Variant(int32_t{0})},
-                                        {Prop::Categories, Variant(S("Errands, home"))}},
-                                       {{40, "Carla Dorn"}, {43, "Re: groceries"}, {40, "Dan Eck"}}),
-                  testing::FixtureItem("t3", {{Prop::Status, Variant(int32_t{4})}}),
-                  testing::FixtureItem("t4", {{Prop::Status, Variant(int32_t{1})}})});
+    Fill(kTasks,
+         {testing::FixtureItem(
+              "t1", {{Prop::Status, Variant(int32_t{2})}, {Prop::Categories, Variant(S("Home"))}},
+              {{40, "Carla Dorn"}}),
+          testing::FixtureItem("t2",
+                               {{Prop::Status, Variant(int32_t{0})},
+                                {Prop::Categories, Variant(S("Errands, home"))}},
+                               {{40, "Carla Dorn"}, {43, "Re: groceries"}, {40, "Dan Eck"}}),
+          testing::FixtureItem("t3", {{Prop::Status, Variant(int32_t{4})}}),
+          testing::FixtureItem("t4", {{Prop::Status, Variant(int32_t{1})}})});
     analyzer_.SetFolder(Folder(kTasks));
   }
 
@@ -45,18 +45,16 @@ TEST_F(CWizardTasksTest, EveryModeGivesRowsWhoseFiltersSelectTheirTasks) {
         {"Completed", 3, {"t1"}},
         {"Waiting on someone else", 2, {}},
         {"Deferred", 1, {"t3"}}}},
-      {3, {{"Simple List", 1, {"t1", "t2", "t3", "t4"}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     EXPECT_TRUE(analyzer_.ActionAnalize(c.mode, nullptr, &progress_));
-    if (c.mode == 3) {  // a views bar selects views by name
-      EXPECT_EQ(Values(analyzer_), std::vector<std::string>{"Simple List"});
-      EXPECT_EQ(analyzer_.Results().Find("Simple List")->Filter, "Simple List");
-      continue;
-    }
     ExpectRows(analyzer_, kTasks, c.rows);
   }
+  // Mode 3 and beyond are "All Views"; a views bar selects views by name.
+  EXPECT_TRUE(analyzer_.ActionAnalize(3, nullptr, &progress_));
+  EXPECT_EQ(Values(analyzer_), std::vector<std::string>{"Simple List"});
+  EXPECT_EQ(analyzer_.Results().Find("Simple List")->Filter, "Simple List");
   EXPECT_TRUE(analyzer_.ActionAnalize(2, nullptr, &progress_));
   EXPECT_EQ(analyzer_.Results().Find("Deferred")->Filter,
             "\"http://schemas.microsoft.com/mapi/id/{00062003-0000-0000-C000-000000000046}/"
@@ -100,8 +98,8 @@ TEST_F(CWizardTasksTest, AnUnreadableTaskIsLoggedAndSkipped) {
       {0, {"Carla Dorn", "Dan Eck"}, "\"CWizardTask.PrepareContacts\""},
       {1, {"Errands", "home"}, "\"CWizardTasks.PrepareCategories\""},
   };
-  analyzer_.SetFolder(std::make_shared<testing::BrokenFolder>(Folder(kTasks),
-                                                              std::set<int32_t>{1}));
+  analyzer_.SetFolder(
+      std::make_shared<testing::BrokenFolder>(Folder(kTasks), std::set<int32_t>{1}));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     EXPECT_TRUE(analyzer_.ActionAnalize(c.mode, nullptr, &progress_));

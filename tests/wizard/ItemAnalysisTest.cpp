@@ -110,8 +110,8 @@ TEST_F(ItemAnalysisTest, ViewsThatCannotBeReadFailTheAnalysisUnderTheAnalyzersLo
   for (const auto& a : Analyzers()) {
     SCOPED_TRACE(a.name);
     auto analyzer = a.make();
-    analyzer->SetFolder(std::make_shared<testing::BrokenFolder>(Folder(a.folder),
-                                                                std::set<int32_t>{}, true));
+    analyzer->SetFolder(
+        std::make_shared<testing::BrokenFolder>(Folder(a.folder), std::set<int32_t>{}, true));
     const auto viewsMode = static_cast<int16_t>(a.modes.size());
     EXPECT_FALSE(analyzer->ActionAnalize(viewsMode, nullptr, &progress_));
     EXPECT_NE(LibraryLogText().find(a.logText), std::string::npos) << LibraryLogText();
