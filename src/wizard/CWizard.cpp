@@ -91,12 +91,15 @@ void CWizard::AddResult(std::string& value, const std::string& filter, int32_t r
       return;
     }
     step = 7;
+    // The rank passed in only seeds a new row; a repeat counts one more occurrence, unless it
+    // stands for a tab the bar already has, which marks the row instead.
     if (rank == ExistingRank) {
       row->Rank = ExistingRank;
     } else if (row->Rank < std::numeric_limits<int32_t>::max()) {
       row->Rank += 1;
     }
     step = 8;
+    // A tooltip already contained in the row's text, in any letter case, adds nothing.
     if (!tooltip.empty() && InStr(row->ToolTip, tooltip, Compare::Text) == 0) {
       if (!row->ToolTip.empty()) row->ToolTip += ",";
       row->ToolTip += tooltip;
@@ -149,7 +152,11 @@ bool PrepareViews(forms::ProgressBar* progress, const host::FolderPtr& folder, C
 
 std::vector<std::string> GetArrayWithWordForEliminate() {
   try {
-    const std::string path = os::JoinPath(os::AddinFolder(), kWordsToIgnoreFile);
+    // With no folder known for the add-in the name alone would land in whatever folder the host
+    // runs in; that is a failure like any other, not a place to create the file.
+    const std::string folder = os::AddinFolder();
+    if (folder.empty()) throw ComError::Vb(vberr::PathNotFound);
+    const std::string path = os::JoinPath(folder, kWordsToIgnoreFile);
     std::error_code ec;
     if (!std::filesystem::exists(FsPath(path), ec)) CreateEmptyFile(path);
     const std::vector<std::string> lines = ReadTextLines(path);

@@ -63,13 +63,12 @@ class CWizard {
                                    const std::vector<int64_t>& order = {});
 
   ResultTable& Results() { return *results_; }
-  // Replaces the result table by a new empty one. Analyzers clear through the base at the start
-  // of every analysis; their own ClearResults does nothing.
+  // Empties the result table (the same table object, so a reference to it stays good). Analyzers
+  // clear through the base at the start of every analysis; their own ClearResults does nothing.
   virtual void ClearResults();
   // Adds one found value (see the .cpp for the cleaning and the counting); `value` and `tooltip`
   // come back cleaned.
-  void AddResult(std::string& value, const std::string& filter, int32_t rank,
-                 std::string& tooltip);
+  void AddResult(std::string& value, const std::string& filter, int32_t rank, std::string& tooltip);
 
   bool AnalizeInterrupt() const { return interrupt_; }
   void SetAnalizeInterrupt(bool value) { interrupt_ = value; }

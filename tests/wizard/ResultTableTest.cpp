@@ -1,0 +1,86 @@
+#include "wizard/ResultTable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/ErrorNumber.h"
+
+namespace kov {
+namespace {
+
+using testing::ErrorNumber;
+
+ResultRow RowOf(const std::string& value, int32_t rank = 1, int32_t sort = 0) {
+  ResultRow row;
+  row.Value = value;
+  row.Rank = rank;
+  row.Sort = sort;
+  return row;
+}
+
+std::string Values(const std::vector<ResultRow*>& rows) {
+  std::string text;
+  for (const ResultRow* row : rows) text += row->Value + " ";
+  return text;
+}
+
+TEST(ResultTable, ValuesAreFoundWhateverTheirLetterCaseAndKeepTheirFirstSpelling) {
+  ResultTable table;
+  table.Append(RowOf("Smith"));
+  table.Append(RowOf("Élise"));
+  for (const char* asked : {"Smith", "SMITH", "smith"}) {
+    ASSERT_NE(table.Find(asked), nullptr) << asked;
+    EXPECT_EQ(table.Find(asked)->Value, "Smith");
+  }
+  ASSERT_NE(table.Find("éLISE"), nullptr);
+  EXPECT_EQ(table.Find("Smit"), nullptr);
+  EXPECT_EQ(table.Find("Smith "), nullptr);
+  EXPECT_EQ(ErrorNumber([&] { table.Append(RowOf("SMITH")); }), 457);
+  EXPECT_EQ(table.Count(), 2);
+}
+
+TEST(ResultTable, RowsKeepTheirIdThroughRenameAndRemoval) {
+  ResultTable table;
+  const int64_t a = table.Append(RowOf("Alpha")).Id;
+  const int64_t b = table.Append(RowOf("Beta")).Id;
+  EXPECT_NE(a, b);
+
+  table.Rename(a, "ALPHA");  // another spelling of its own value
+  table.Rename(b, "Gamma");
+  EXPECT_EQ(table.ById(a)->Value, "ALPHA");
+  EXPECT_EQ(table.Find("gamma"), table.ById(b));
+  EXPECT_EQ(table.Find("Beta"), nullptr);
+  EXPECT_EQ(ErrorNumber([&] { table.Rename(b, "alpha"); }), 457);
+  EXPECT_EQ(table.ById(b)->Value, "Gamma");  // the refused rename changed nothing
+
+  EXPECT_TRUE(table.Remove(a));
+  EXPECT_FALSE(table.Remove(a));
+  EXPECT_EQ(table.ById(a), nullptr);
+  EXPECT_EQ(table.Find("Alpha"), nullptr);
+  // The removed value may come back, as a new row with an Id never used before.
+  const int64_t again = table.Append(RowOf("Alpha")).Id;
+  EXPECT_NE(again, a);
+  EXPECT_NE(again, b);
+  EXPECT_EQ(Values(table.Rows()), "Gamma Alpha ");
+
+  table.Clear();
+  EXPECT_EQ(table.Count(), 0);
+  EXPECT_EQ(table.ById(b), nullptr);
+  EXPECT_EQ(table.Find("Gamma"), nullptr);
+  EXPECT_GT(table.Append(RowOf("Gamma")).Id, again);
+}
+
+TEST(ResultTable, OrdersByRankThenSortAndBySort) {
+  ResultTable table;
+  table.Append(RowOf("a", 1, 4));
+  table.Append(RowOf("b", 3, 2));
+  table.Append(RowOf("c", 1, 1));
+  table.Append(RowOf("d", 3, 3));
+  EXPECT_EQ(Values(table.Rows()), "a b c d ");
+  EXPECT_EQ(Values(table.ByRankThenSort()), "b d c a ");
+  EXPECT_EQ(Values(table.BySort()), "c b d a ");
+}
+
+}  // namespace
+}  // namespace kov
