@@ -1,0 +1,113 @@
+#include "wizard/CWizardContacts.h"
+
+#include "base/ErrorHandler.h"
+#include "base/Text.h"
+#include "core/ProcessState.h"
+#include "wizard/ItemAnalysis.h"
+
+namespace kov {
+namespace {
+
+constexpr const char* kAlphabet = "A|B|C|D|E|F|G|H|I|J|K|L|M|N|O|P|Q|R|S|T|U|V|W|X|Y|Z";
+constexpr const char* kFullNameStartsWith = "\"urn:schemas:contacts:cn\" LIKE '#%'";
+constexpr const char* kCompany = "\"urn:schemas:contacts:o\" LIKE '%#%'";
+constexpr const char* kCountry =
+    "\"urn:schemas:contacts:co\" LIKE '%#%' OR \"urn:schemas:contacts:mailingcountry\" LIKE "
+    "'%#%' OR \"urn:schemas:contacts:homeCountry\" LIKE '%#%' OR "
+    "\"urn:schemas:contacts:othercountry\" LIKE '%#%'";
+constexpr const char* kCity =
+    "\"urn:schemas:contacts:l\" LIKE '%#%' OR \"urn:schemas:contacts:mailingcity\" LIKE '%#%' "
+    "OR \"urn:schemas:contacts:homeCity\" LIKE '%#%' OR \"urn:schemas:contacts:othercity\" LIKE "
+    "'%#%'";
+
+}  // namespace
+
+StepContent CWizardContacts::StepInfo(int16_t step) {
+  return AnalyzerStepContent(
+      step,
+      {AnalysisMode(
+           "Alphabet Tabs",
+           "Sets English alphabet as Tabs (i.e. sets the filters by first letter of Full Name)",
+           false),
+       AnalysisMode("Frequent Companies", "Analyzes Contacts by frequent Companies", true),
+       AnalysisMode("Frequent Countries", "Analyzes Contacts by frequent Countries", true),
+       AnalysisMode("Frequent Cities", "Analyzes Contacts by frequent Cities", true)});
+}
+
+bool CWizardContacts::ActionAnalize(int16_t mode, forms::Label* /*label*/,
+                                    forms::ProgressBar* progress) {
+  try {
+    CWizard::ClearResults();
+    SetAnalizeInterrupt(false);
+    if (!folder_ || folder_->DefaultItemType() != host::olContactItem) return false;
+    bool done = false;
+    switch (mode) {
+      case 0:
+        done = PrepareAlphabet(progress);
+        break;
+      case 1:
+        done = PrepareField(progress, kCompany, {"CompanyName"});
+        break;
+      case 2:
+        done = PrepareField(progress, kCountry,
+                            {"BusinessAddressCountry", "HomeAddressCountry",
+                             "MailingAddressCountry", "OtherAddressCountry"});
+        break;
+      case 3:
+        done = PrepareField(
+            progress, kCity,
+            {"BusinessAddressCity", "HomeAddressCity", "MailingAddressCity", "OtherAddressCity"});
+        break;
+      default:
+        done = PrepareViews(progress, folder_, *this);
+        break;
+    }
+    return done && !AnalizeInterrupt();
+  } catch (...) {
+    HandleError(G().gobjLib.get(), "CWizardContacts.ActionAnalize");
+    return false;
+  }
+}
+
+// No handler of its own: a failure is the analysis's, logged by ActionAnalize.
+bool CWizardContacts::PrepareAlphabet(forms::ProgressBar* progress) {
+  AnalysisProgress steps(progress, *this);
+  const auto letters = Split(kAlphabet, "|");
+  steps.Start(static_cast<int32_t>(letters.size()));
+  for (const auto& letter : letters) {
+    std::string value = letter;
+    std::string tooltip;
+    AddResult(value, kFullNameStartsWith, steps.Rank(), tooltip);
+    if (steps.Advance()) return false;
+  }
+  return true;
+}
+
+bool CWizardContacts::PrepareField(forms::ProgressBar* progress, const std::string& filterTemplate,
+                                   const std::vector<std::string>& fields) {
+  AnalysisProgress steps(progress, *this);
+  auto items = folder_->Items();
+  const int32_t count = items->Count();
+  if (count == 0) return false;
+  try {
+    steps.Start(count + 1);
+  } catch (...) {
+    HandleError(G().gobjLib.get(), "CWizardContacts.PrepareField");
+  }
+  // Contacts that lack a field, or whose field cannot be read, are simply not counted for it.
+  for (const auto& field : fields) {
+    steps.Restart();
+    for (int32_t index = 1; index <= count; ++index) {
+      try {
+        std::string value = items->Item(index)->ItemProperty(field).ToString();
+        std::string tooltip;
+        AddResult(value, filterTemplate, 1, tooltip);
+      } catch (...) {
+      }
+      if (steps.Advance()) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace kov
