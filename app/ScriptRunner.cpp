@@ -1,5 +1,7 @@
 #include "ScriptRunner.h"
 
+#include "Analyze.h"
+
 #include <fstream>
 #include <functional>
 #include <map>
@@ -50,7 +52,7 @@ const std::map<std::string, Syntax>& Commands() {
       {"tab", {2, 2, false}},       {"showall", {0, 0, false}},      {"resize", {2, 2, false}},
       {"tab-menu", {2, 2, false}},  {"control-menu", {0, 0, false}}, {"folder-menu", {0, 0, false}},
       {"menu", {1, 1, false}},      {"key", {1, 1, false}},          {"drag", {2, 2, false}},
-      {"snapshot", {1, 1, false}},  {"kill", {0, 0, false}},
+      {"snapshot", {1, 1, false}},  {"kill", {0, 0, false}},         {"analyze", {2, 4, false}},
   };
   return commands;
 }
@@ -699,6 +701,19 @@ void ScriptRunner::Execute(const Line& line) {
     TabBar()->Resize(Val(words[1]), Val(words[2]));
   } else if (command == "reg") {
     Registry(line);
+  } else if (command == "analyze") {
+    std::string bar = "top";
+    if (words.size() == 5 && words[3] == "--bar" && BarNumber(words[4]) >= 0) {
+      bar = words[4];
+    } else if (words.size() != 3) {
+      throw BadInput("analyze takes FOLDERPATH MODE [--bar top|right|bottom|left]");
+    }
+    try {
+      Analyze(sim_, FolderAt(words[1]), words[2], bar,
+              [this](const std::string& text) { Print(text); });
+    } catch (const std::invalid_argument& e) {
+      throw BadInput(e.what());
+    }
   } else if (command == "prompt") {
     Print("Result: " + std::to_string(AskFirstEnable(FolderAt(words[1]))));
   }

@@ -40,7 +40,6 @@ Simulator::Simulator(const SimulatorOptions& options) : options_(options) {
   services.modalDriver = &user_;
   substitute::InstallComServerLoader(classes_, services);
   if (!options_.programFolder.empty()) InstallAddin(options_.programFolder, addinFolder_);
-
 }
 
 Simulator::~Simulator() {

@@ -34,7 +34,8 @@ using namespace kov::sim;
 
 constexpr const char* kUsage =
     "usage: kovelin-sim [--profile DIR] [--store FILE] [--version 10.0|11.0] [--virtual-clock]\n"
-    "                   (demo | script FILE|- | monkey [--seed N] [--steps N] [--verbose])\n";
+    "                   (demo | script FILE|- | monkey [--seed N] [--steps N] [--verbose] |\n"
+    "                    analyze FOLDERPATH MODE [--bar top|right|bottom|left])\n";
 
 std::string ProgramFolder() {
   std::error_code ec;
@@ -270,6 +271,11 @@ int main(int argc, char** argv) {
       in = &file;
     }
     for (std::string line; std::getline(*in, line);) script.push_back(line);
+  } else if (command == "analyze" && (i + 3 == args.size() || i + 5 == args.size())) {
+    // One analysis on its own: the script line that does it.
+    std::string line = "analyze";
+    for (size_t k = i + 1; k < args.size(); ++k) line += " \"" + args[k] + "\"";
+    script = {line};
   } else if (command == "monkey") {
     monkey.seed = static_cast<uint32_t>(
         std::chrono::system_clock::now().time_since_epoch().count() & 0xFFFFFFFF);
