@@ -41,8 +41,12 @@ const std::array<ListInfo, kKeywordListCount> kListInfo = {{
 
 }  // namespace
 
+const char* KeywordListFileName(int index) {
+  return kListInfo.at(static_cast<size_t>(index)).fileName;
+}
+
 std::string KeywordListPath(int index) {
-  return os::JoinPath(os::AddinFolder(), kListInfo.at(static_cast<size_t>(index)).fileName);
+  return os::JoinPath(os::AddinFolder(), KeywordListFileName(index));
 }
 
 KeywordListText ReadKeywordList(const std::string& path) {

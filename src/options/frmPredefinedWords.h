@@ -14,6 +14,9 @@ namespace kov {
 
 inline constexpr int kKeywordListCount = 3;
 
+// The file name of list `index` (0 mail folders, 1 Sent Items, 2 words to ignore).
+const char* KeywordListFileName(int index);
+
 // The file of list `index` (0 mail folders, 1 Sent Items, 2 words to ignore) in the add-in's
 // folder. The third name is spelled as the wizard opens it, so that reader and editor find the
 // same file on a file system that tells letter cases apart.
