@@ -1,10 +1,14 @@
 #include "Installer.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "addin/ClassFactory.h"
+#include "base/ComError.h"
 #include "base/Text.h"
 #include "base/TextFile.h"
+#include "options/frmPredefinedWords.h"
 #include "os/OsServices.h"
 #include "outlook/OutlookStandIn.h"
 #include "windows/ComServerLoader.h"
@@ -15,6 +19,28 @@ namespace {
 void SetValue(os::RegKey key, const std::string& name, uint32_t type, const std::string& data) {
   os::Os().registry->SetValue(key, name, type, reinterpret_cast<const uint8_t*>(data.data()),
                               static_cast<uint32_t>(data.size()));
+}
+
+// Example keyword lists, so that the wizard's keyword modes find something in the sample store
+// from the first run on: keywords for mail folders, for the Sent Items folder, words to ignore.
+const std::vector<std::string> kExampleLists[kKeywordListCount] = {
+    {"Invoice/Bill", "Budget", "Contract", "Project Apollo", "Travel", "Security"},
+    {"Report", "Meeting", "Release/Launch", "Customer", "Presentation"},
+    {"Re:", "Fw:", "Re", "Fw", "on", "the", "for", "with", "and"},
+};
+
+// A profile's lists are installed once: a person's edits must survive the next run.
+void InstallExampleKeywordLists(const std::string& addinFolder) {
+  for (int i = 0; i < kKeywordListCount; ++i) {
+    const std::string path = addinFolder + "/" + KeywordListFileName(i);
+    std::error_code ec;
+    if (std::filesystem::exists(FsPath(path), ec) || ec) continue;
+    try {
+      WriteTextLines(path, kExampleLists[i]);
+    } catch (const ComError&) {
+      // Without examples the keyword modes merely find nothing.
+    }
+  }
 }
 
 }  // namespace
@@ -41,6 +67,7 @@ bool InstallAddin(const std::string& programFolder, const std::string& addinFold
   SetValue(key, "FriendlyName", os::kRegSz, ToAnsi("Kovelin Organizer") + '\0');
   SetValue(key, "LoadBehavior", os::kRegDword, std::string("\x03\0\0\0", 4));
   registry.CloseKey(key);
+  InstallExampleKeywordLists(addinFolder);
   return true;
 }
 

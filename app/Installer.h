@@ -8,7 +8,8 @@
 namespace kov::sim {
 
 // Copies Kovelin.so and KovelinOrganizer.html from `programFolder` (where the build puts them)
-// into `addinFolder` and registers them. Returns false when the module is not there to install.
+// into `addinFolder` and registers them; writes example keyword lists where there are none yet.
+// Returns false when the module is not there to install.
 bool InstallAddin(const std::string& programFolder, const std::string& addinFolder);
 
 }  // namespace kov::sim

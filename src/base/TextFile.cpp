@@ -56,9 +56,27 @@ std::vector<std::string> ReadTextLines(const std::string& path) {
 }
 
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::ofstream out = OpenForWriting(path, std::ios::trunc);
-  for (const auto& line : lines) out << ToAnsi(line) << "\r\n";
-  Finish(out);
+  // The lines go to a temporary file first, so that a failure half-way (a full disk, a killed
+  // process) leaves the old file whole instead of cut short.
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream out = OpenForWriting(temporary, std::ios::trunc);
+    for (const auto& line : lines) out << ToAnsi(line) << "\r\n";
+    try {
+      Finish(out);
+    } catch (...) {
+      out.close();
+      std::error_code ec;
+      std::filesystem::remove(FsPath(temporary), ec);
+      throw;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(FsPath(temporary), FsPath(path), ec);
+  if (ec) {
+    std::filesystem::remove(FsPath(temporary), ec);
+    throw ComError::Vb(vberr::PathFileAccessError);
+  }
 }
 
 void AppendTextLine(const std::string& path, const std::string& line) {

@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "forms/ModalDriver.h"
+#include "options/frmPredefinedWords.h"
 #include "options/frmRename.h"
 #include "platform/HelpTopics.h"
 
@@ -28,6 +29,12 @@ bool ConfirmMergeTabs() {
              "rename this Tab",
              vbOKCancel | vbExclamation | vbMsgBoxHelpButton, "Kovelin Organizer - Merge Tabs",
              help::HelpFilePath(), help::kContextMergeTabs) == vbOK;
+}
+
+void ShowKeywordLists(int16_t listIndex) {
+  frmPredefinedWords dialog;
+  dialog.DefaultListIndex = listIndex;
+  dialog.ShowModal();
 }
 
 }  // namespace kov

@@ -3,7 +3,7 @@
 #include "base/ErrorHandler.h"
 #include "base/Text.h"
 #include "core/ProcessState.h"
-#include "forms/ModalDriver.h"
+#include "options/SharedDialogs.h"
 #include "platform/HelpTopics.h"
 
 namespace kov {
@@ -46,11 +46,7 @@ frmOptions::frmOptions() : Form("Kovelin Organizer Options") {
   };
   cmdCancel.Click = [this] { Unload(); };
   cmdHelp.Click = [] { help::ShowHelpTopic(help::kGeneralOptions); };
-  cmdPWords.Click = [] {
-    // The keyword lists editor is not part of this build yet.
-    forms::MsgBox("The keyword lists editor is not available yet.", forms::vbInformation,
-                  "Kovelin Organizer");
-  };
+  cmdPWords.Click = [] { ShowKeywordLists(0); };
 }
 
 void frmOptions::Form_Load() {

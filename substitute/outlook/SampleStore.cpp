@@ -309,6 +309,165 @@ class Builder {
     }
   }
 
+  // Hand-picked items that give every wizard analysis something real to find: several
+  // recipients, names holding the list separator or an apostrophe, links to other things than
+  // contacts, every note colour and task status. They come last and take the last ids, so the
+  // generated items keep theirs.
+  void AddHandPicked(FolderData& inbox, FolderData& sent, FolderData& contacts,
+                     FolderData& calendar, FolderData& tasks, FolderData& notes) {
+    const std::string anna = people_[0].Name();
+    const std::string second = people_[1].Name();
+    const std::string third = people_[2].Name();
+    struct Mail {
+      const char* sender;
+      const char* email;
+      std::string to;
+      std::string cc;
+      const char* subject;
+      bool unread;
+      int32_t flag;
+      int32_t attachments;
+      const char* categories;
+    };
+    const Mail received[] = {
+        {"Dan O'Brien", "dan.obrien@contoso.example", "Sam Owner; " + third, anna + "; " + second,
+         "Invoice 2042 for the Apollo project", true, 2, 1, "Key Customer"},
+        {"Keller, Karin", "karin.keller@fabrikam.example", "Sam Owner", "O'Neill, Siobhan; " + anna,
+         "Re: Budget (plan) - Q3", false, 0, 0, ""},
+        {"Siobhan O'Neill", "siobhan.oneill@litware.example", "Sam Owner; Dan O'Brien", "",
+         "Fw: Contract draft, final version", true, 2, 2, "Business, Key Customer"},
+        {"Dan O'Brien", "dan.obrien@contoso.example", "Sam Owner", second,
+         "Bill for the travel plans", false, 1, 0, "Travel"},
+        {"Jean-Luc d'Arcy", "jl.darcy@proseware.example", "Sam Owner", "",
+         "Security update: the the report", true, 0, 0, ""},
+    };
+    const Mail sentMail[] = {
+        {"Sam Owner", "sam.owner@example.org", anna + "; Dan O'Brien", "Keller, Karin",
+         "Report on the Apollo launch", false, 0, 1, ""},
+        {"Sam Owner", "sam.owner@example.org", "O'Neill, Siobhan", second + "; " + third,
+         "Meeting notes", false, 2, 0, "Business"},
+        {"Sam Owner", "sam.owner@example.org", "Dan O'Brien; " + anna + "; " + third, "",
+         "Customer presentation", false, 0, 0, ""},
+    };
+    auto addMail = [&](FolderData& folder, const Mail& mail) {
+      auto item = Item();
+      item->Set(Prop::Subject, Variant(std::string(mail.subject)));
+      item->Set(Prop::Body, Variant(std::string("Hello,\r\n\r\nsee below.\r\n\r\nRegards")));
+      item->Set(Prop::SenderName, Variant(std::string(mail.sender)));
+      item->Set(Prop::SenderEmailAddress, Variant(std::string(mail.email)));
+      item->Set(Prop::To, Variant(mail.to));
+      if (!mail.cc.empty()) item->Set(Prop::CC, Variant(mail.cc));
+      item->Set(Prop::UnRead, Variant(mail.unread));
+      item->Set(Prop::FlagStatus, Variant(mail.flag));
+      item->Set(Prop::Attachments, Variant(mail.attachments));
+      if (*mail.categories) item->Set(Prop::Categories, Variant(std::string(mail.categories)));
+      folder.items.push_back(item);
+    };
+    for (const auto& mail : received) addMail(inbox, mail);
+    for (const auto& mail : sentMail) addMail(sent, mail);
+
+    struct Contact {
+      const char* name;
+      const char* company;
+      const char* country;
+      const char* city;
+      const char* homeCountry;
+      const char* homeCity;
+      const char* categories;
+    };
+    const Contact people[] = {
+        {"Dan O'Brien", "O'Reilly & Sons", "Ireland", "Dublin", "ireland", "Cork",
+         "Key Customer, Business"},
+        {"Siobhan O'Neill", "Litware Systems", "United Kingdom", "London", "United Kingdom",
+         "London", "Business"},
+        {"Karin Keller", "Fabrikam, Inc.", "germany", "Berlin", "", "", "Personal"},
+    };
+    for (const auto& person : people) {
+      auto item = Item();
+      item->Set(Prop::FullName, Variant(std::string(person.name)));
+      item->Set(Prop::Subject, Variant(std::string(person.name)));
+      item->Set(Prop::CompanyName, Variant(std::string(person.company)));
+      item->Set(Prop::BusinessAddressCountry, Variant(std::string(person.country)));
+      item->Set(Prop::BusinessAddressCity, Variant(std::string(person.city)));
+      if (*person.homeCountry) {
+        item->Set(Prop::HomeAddressCountry, Variant(std::string(person.homeCountry)));
+        item->Set(Prop::HomeAddressCity, Variant(std::string(person.homeCity)));
+      }
+      item->Set(Prop::Categories, Variant(std::string(person.categories)));
+      contacts.items.push_back(item);
+    }
+
+    // Link types of the host's object classes: 40 a contact, 43 a mail, 48 a task.
+    struct Appointment {
+      const char* subject;
+      const char* location;
+      const char* categories;
+      int32_t label;
+      std::vector<LinkData> links;
+    };
+    const Appointment appointments[] = {
+        {"Lunch with Dan",
+         "Caf\u00E9 Central",
+         "Business, Holiday",
+         4,
+         {{40, "Dan O'Brien"}, {43, "Invoice 2042 for the Apollo project"}, {48, "Book flights"}}},
+        {"Review with Siobhan",
+         "Room 101",
+         "Key Customer",
+         10,
+         {{40, "Siobhan O'Neill"}, {40, anna}}},
+        {"Site visit", "O'Hare Airport", "Travel, Business", 0, {}},
+    };
+    for (const auto& appointment : appointments) {
+      auto item = Item();
+      item->Set(Prop::Subject, Variant(std::string(appointment.subject)));
+      item->Set(Prop::Location, Variant(std::string(appointment.location)));
+      item->Set(Prop::Categories, Variant(std::string(appointment.categories)));
+      item->Set(Prop::Label, Variant(appointment.label));
+      item->links = appointment.links;
+      calendar.items.push_back(item);
+    }
+
+    struct Numbered {
+      const char* subject;
+      int32_t number;
+      const char* categories;
+      std::vector<LinkData> links;
+    };
+    const Numbered taskList[] = {
+        {"Send the invoice", 0, "Business", {{43, "Invoice 2042 for the Apollo project"}}},
+        {"Prepare the Apollo demo",
+         1,
+         "Ideas, Business",
+         {{40, "Dan O'Brien"}, {26, "Site visit"}}},
+        {"File travel expenses", 2, "Travel", {}},
+        {"Wait for Siobhan's answer", 3, "Key Customer", {{40, "Siobhan O'Neill"}}},
+        {"Plan the offsite", 4, "Personal, Ideas", {}},
+    };
+    for (const auto& task : taskList) {
+      auto item = Item();
+      item->Set(Prop::Subject, Variant(std::string(task.subject)));
+      item->Set(Prop::Status, Variant(task.number));
+      item->Set(Prop::Categories, Variant(std::string(task.categories)));
+      item->links = task.links;
+      tasks.items.push_back(item);
+    }
+    const Numbered noteList[] = {
+        {"Ideas for the Apollo launch", 0, "Ideas", {}},
+        {"Call Dan O'Brien back", 1, "Phone Calls", {}},
+        {"Birthday gifts", 2, "Personal", {}},
+        {"Meeting room codes", 3, "Business, Key Customer", {}},
+        {"Shopping list", 4, "", {}},
+    };
+    for (const auto& note : noteList) {
+      auto item = Item();
+      item->Set(Prop::Subject, Variant(std::string(note.subject)));
+      item->Set(Prop::Color, Variant(note.number));
+      if (*note.categories) item->Set(Prop::Categories, Variant(std::string(note.categories)));
+      notes.items.push_back(item);
+    }
+  }
+
   std::shared_ptr<StoreData> Store(const std::string& name, const std::string& storeId) {
     auto store = std::make_shared<StoreData>();
     store->name = name;
@@ -378,6 +537,7 @@ class Builder {
     hotmail->root->folders.push_back(hotInbox);
     set.stores.push_back(hotmail);
 
+    AddHandPicked(*inbox, *sent, *contacts, *calendar, *tasks, *notes);
     set.Link();
     return set;
   }

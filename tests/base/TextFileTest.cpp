@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/ComError.h"
 #include "support/TempFolder.h"
 
@@ -33,6 +35,23 @@ TEST(TextFile, AppendKeepsWhatIsThere) {
   AppendTextLine(path, "one");
   AppendTextLine(path, "two");
   EXPECT_EQ(ReadBytes(path), "one\r\ntwo\r\n");
+}
+
+TEST(TextFile, AFailedReplaceLeavesTheOldFileWhole) {
+  TempFolder folder;
+  const std::string path = folder / "words.txt";
+  WriteTextLines(path, {"one", "two"});
+  WriteTextLines(path, {"three"});
+  EXPECT_EQ(ReadBytes(path), "three\r\n");
+  // A folder where the temporary file would go makes the write fail before the file is touched.
+  std::filesystem::create_directories(path + ".tmp/x");
+  try {
+    WriteTextLines(path, {"four"});
+    FAIL();
+  } catch (const ComError& e) {
+    EXPECT_EQ(e.Number(), 75);
+  }
+  EXPECT_EQ(ReadBytes(path), "three\r\n");
 }
 
 TEST(TextFile, FailuresRaiseVbFileErrors) {

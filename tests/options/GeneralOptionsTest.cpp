@@ -82,7 +82,7 @@ TEST_F(GeneralOptionsTest, OkAndApplyWriteBothDigits) {
 TEST_F(GeneralOptionsTest, OptionsHelpAndKeywordListsButton) {
   frmOptions dialog;
   user_.Answer("Kovelin Organizer Options", "Help");
-  user_.Answer("Kovelin Organizer", "OK");  // the keyword lists are not built yet
+  user_.Answer("Kovelin Organizer - Customize Keyword Lists ", "Cancel");
   user_.Answer("Kovelin Organizer Options", "Customize keyword lists\u2026");
   user_.Answer("Kovelin Organizer Options", "Cancel");
   dialog.ShowModal();

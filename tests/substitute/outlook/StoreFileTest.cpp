@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "host/Cdo.h"
 #include "host/ClassRegistry.h"
 #include "outlook/OutlookStandIn.h"
@@ -125,6 +128,66 @@ TEST(SampleStore, IsTheSameEveryTimeAndHasWhatTheDemoNeeds) {
   TempFolder folder;
   SaveStoreFile(sample, folder / "sample.json");
   EXPECT_EQ(FormatStore(LoadStoreFile(folder / "sample.json")), FormatStore(sample));
+}
+
+// What the wizard's analyses need to find something in the sample: several recipients, names
+// holding the list separator or an apostrophe, links to other things than contacts, every note
+// colour and task status with categories, contacts with companies and places, appointments
+// with locations and categories.
+TEST(SampleStore, GivesEveryAnalysisSomethingToFind) {
+  const StoreSet sample = BuildSampleStore();
+  auto folder = [&](const char* name) -> const FolderData& {
+    for (const auto& f : sample.stores[0]->root->folders) {
+      if (f->name == name) return *f;
+    }
+    throw std::runtime_error(name);
+  };
+  auto text = [](const ItemData& item, Prop prop) {
+    const Variant* value = item.Find(prop);
+    return value ? value->ToString() : std::string();
+  };
+  auto anyItem = [&](const char* name, auto&& test) {
+    const auto& items = folder(name).items;
+    return std::any_of(items.begin(), items.end(), [&](const auto& item) { return test(*item); });
+  };
+  auto has = [](const std::string& s, const char* part) {
+    return s.find(part) != std::string::npos;
+  };
+  for (const char* mail : {"Inbox", "Sent Items"}) {
+    SCOPED_TRACE(mail);
+    EXPECT_TRUE(anyItem(mail, [&](const ItemData& i) { return has(text(i, Prop::To), ";"); }));
+    EXPECT_TRUE(anyItem(mail, [&](const ItemData& i) { return has(text(i, Prop::CC), ";"); }));
+    EXPECT_TRUE(anyItem(
+        mail, [&](const ItemData& i) { return has(text(i, Prop::To) + text(i, Prop::CC), "'"); }));
+    EXPECT_TRUE(anyItem(mail, [&](const ItemData& i) {
+      return has(text(i, Prop::To) + ";" + text(i, Prop::CC), ", ");
+    }));
+  }
+  EXPECT_TRUE(
+      anyItem("Inbox", [&](const ItemData& i) { return has(text(i, Prop::SenderName), ","); }));
+  EXPECT_TRUE(
+      anyItem("Inbox", [&](const ItemData& i) { return has(text(i, Prop::SenderName), "'"); }));
+  EXPECT_TRUE(
+      anyItem("Contacts", [&](const ItemData& i) { return has(text(i, Prop::CompanyName), "'"); }));
+  for (int32_t n = 0; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(anyItem("Notes", [&](const ItemData& i) {
+      return i.Find(Prop::Color) && i.Find(Prop::Color)->ToLong() == n;
+    }));
+    EXPECT_TRUE(anyItem("Tasks", [&](const ItemData& i) {
+      return i.Find(Prop::Status) && i.Find(Prop::Status)->ToLong() == n &&
+             !text(i, Prop::Categories).empty();
+    }));
+  }
+  for (const char* linked : {"Calendar", "Tasks"}) {
+    EXPECT_TRUE(anyItem(linked, [](const ItemData& i) {
+      return std::any_of(i.links.begin(), i.links.end(),
+                         [](const LinkData& l) { return l.type != 40; });
+    })) << linked;
+  }
+  EXPECT_TRUE(anyItem("Calendar", [&](const ItemData& i) {
+    return !text(i, Prop::Location).empty() && has(text(i, Prop::Categories), ", ");
+  }));
 }
 
 }  // namespace
