@@ -46,7 +46,11 @@ const char* KeywordListFileName(int index) {
 }
 
 std::string KeywordListPath(int index) {
-  return os::JoinPath(os::AddinFolder(), KeywordListFileName(index));
+  // With no folder known for the add-in the bare name would land in whatever folder the host
+  // runs in: no list is read or written there.
+  const std::string folder = os::AddinFolder();
+  if (folder.empty()) throw ComError::Vb(vberr::PathNotFound);
+  return os::JoinPath(folder, KeywordListFileName(index));
 }
 
 KeywordListText ReadKeywordList(const std::string& path) {

@@ -96,8 +96,11 @@ bool CWizardSentItems::PrepareField(forms::ProgressBar* progress, const std::str
       }
       if (read) {
         try {
-          // Recipients come as one text with the list separator between them.
-          const std::vector<std::string> parts = Split(value, separator);
+          // Recipients come as one text with the list separator between them; the host itself
+          // writes "; " between the recipients of its To line, so that separates them too (taken
+          // as one, "Anna Berger; Dan O'Brien" would be a tab that shows nobody's mail).
+          const std::vector<std::string> parts =
+              Split(separator.empty() ? value : Replace(value, ";", separator), separator);
           if (parts.size() > 1) {
             for (const auto& part : parts) {
               if (part.empty()) continue;

@@ -46,21 +46,24 @@ class CWizardSentItemsTest : public testing::MailWizardTest {
 };
 
 TEST_F(CWizardSentItemsTest, FrequentRecipientsCountTheToLineOnBothHosts) {
-  // Only To is counted; the tab also shows the mails that had the person in copy (s4).
+  // Only To is counted; the tab also shows the mails that had the person in copy (s4). The host
+  // writes "; " between recipients (s5), the locale's list separator is ",".
   const std::vector<Row> expected = {{"Anna Berger", 2, "", {"s1", "s2"}},
                                      {"Bruno Conrad", 1, "", {"s1", "s4"}},
-                                     {"Dan OBrien", 1, "", {"s3"}},
-                                     {"Erik Lund", 1, "", {"s4"}}};
+                                     {"Dan OBrien", 2, "", {"s3", "s5"}},
+                                     {"Erik Lund", 2, "", {"s4", "s5"}}};
+  std::vector<MailSpec> mails = SentMails();
+  mails.push_back(Sent("s5", "Minutes", "Erik Lund; Dan O'Brien"));
   for (const char* version : {"11.0", "10.0"}) {
     SCOPED_TRACE(version);
     StartOutlook(version);
-    Fill(kSent, SentMails());
+    Fill(kSent, mails);
     CWizardSentItems wizard;
     forms::ProgressBar progress(nullptr, "prgAnalyze");
     EXPECT_TRUE(Analyze(wizard, CWizardSentItems::ModeRecipients, &progress));
     EXPECT_EQ(Rows(wizard, kSent), expected);
-    EXPECT_EQ(progress.Max, 4);
-    EXPECT_EQ(progress.Value, 4);
+    EXPECT_EQ(progress.Max, 5);
+    EXPECT_EQ(progress.Value, 5);
     EXPECT_EQ(FilterOf(wizard, "Erik Lund"),
               "\"urn:schemas:httpmail:displayto\" LIKE '%Erik Lund%' OR "
               "\"urn:schemas:httpmail:displaycc\" LIKE '%Erik Lund%'");
