@@ -117,6 +117,40 @@ size_t FindChars(const std::u32string& text, const std::u32string& find, size_t 
   return Fold(text).find(Fold(find), from);
 }
 
+// Plain ASCII is its own code points and folds byte by byte, so the text functions below work
+// on its bytes and skip the conversions (and the allocations) that other text needs.
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+}
+
+std::string FoldAscii(std::string_view text) {
+  std::string out(text);
+  for (auto& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return out;
+}
+
+// Replace over one representation of the characters: bytes for ASCII, code points otherwise.
+template <typename String>
+String ReplaceChars(const String& chars, const String& with, const String& haystack,
+                    const String& needle, int32_t count) {
+  String out;
+  size_t pos = 0;
+  int32_t done = 0;
+  while (count < 0 || done < count) {
+    const size_t at = haystack.find(needle, pos);
+    if (at == String::npos) break;
+    out.append(chars, pos, at - pos);
+    out += with;
+    pos = at + needle.size();
+    ++done;
+  }
+  out.append(chars, pos, String::npos);
+  return out;
+}
+
 }  // namespace
 
 std::string FromAnsi(std::string_view bytes) {
@@ -164,8 +198,14 @@ int32_t Len(std::string_view text) {
 }
 
 std::string Mid(std::string_view text, int32_t start, int32_t length) {
-  const std::u32string chars = ToCodePoints(text);
   if (start < 1) start = 1;
+  if (IsAscii(text)) {
+    const size_t from = static_cast<size_t>(start - 1);
+    if (from >= text.size() || length == 0) return "";
+    const size_t count = length < 0 ? std::string_view::npos : static_cast<size_t>(length);
+    return std::string(text.substr(from, count));
+  }
+  const std::u32string chars = ToCodePoints(text);
   const size_t from = static_cast<size_t>(start - 1);
   if (from >= chars.size() || length == 0) return "";
   const size_t count = length < 0 ? std::u32string::npos : static_cast<size_t>(length);
@@ -195,7 +235,10 @@ std::string RTrim(std::string_view text) {
 
 std::string Trim(std::string_view text) { return LTrim(RTrim(text)); }
 
-std::string LCase(std::string_view text) { return FromCodePoints(Fold(ToCodePoints(text))); }
+std::string LCase(std::string_view text) {
+  if (IsAscii(text)) return FoldAscii(text);
+  return FromCodePoints(Fold(ToCodePoints(text)));
+}
 
 std::string UCase(std::string_view text) {
   std::u32string chars = ToCodePoints(text);
@@ -204,6 +247,15 @@ std::string UCase(std::string_view text) {
 }
 
 int32_t InStr(int32_t start, std::string_view text, std::string_view find, Compare compare) {
+  if (IsAscii(text) && IsAscii(find)) {
+    if (start < 1) start = 1;
+    if (static_cast<size_t>(start) > text.size()) return 0;
+    if (find.empty()) return start;
+    const size_t from = static_cast<size_t>(start - 1);
+    const size_t at = compare == Compare::Text ? FoldAscii(text).find(FoldAscii(find), from)
+                                               : text.find(find, from);
+    return at == std::string_view::npos ? 0 : static_cast<int32_t>(at + 1);
+  }
   const std::u32string chars = ToCodePoints(text);
   if (start < 1) start = 1;
   if (static_cast<size_t>(start) > chars.size()) return 0;
@@ -215,24 +267,19 @@ int32_t InStr(int32_t start, std::string_view text, std::string_view find, Compa
 std::string Replace(std::string_view text, std::string_view find, std::string_view replacement,
                     Compare compare, int32_t count) {
   if (find.empty() || count == 0) return std::string(text);
+  if (IsAscii(text) && IsAscii(find) && IsAscii(replacement)) {
+    const std::string chars(text);
+    const std::string pattern(find);
+    const std::string haystack = compare == Compare::Text ? FoldAscii(chars) : chars;
+    const std::string needle = compare == Compare::Text ? FoldAscii(pattern) : pattern;
+    return ReplaceChars(chars, std::string(replacement), haystack, needle, count);
+  }
   const std::u32string chars = ToCodePoints(text);
   const std::u32string pattern = ToCodePoints(find);
   const std::u32string with = ToCodePoints(replacement);
   const std::u32string haystack = compare == Compare::Text ? Fold(chars) : chars;
   const std::u32string needle = compare == Compare::Text ? Fold(pattern) : pattern;
-  std::u32string out;
-  size_t pos = 0;
-  int32_t done = 0;
-  while (count < 0 || done < count) {
-    const size_t at = haystack.find(needle, pos);
-    if (at == std::u32string::npos) break;
-    out.append(chars, pos, at - pos);
-    out += with;
-    pos = at + needle.size();
-    ++done;
-  }
-  out.append(chars, pos, std::u32string::npos);
-  return FromCodePoints(out);
+  return FromCodePoints(ReplaceChars(chars, with, haystack, needle, count));
 }
 
 std::vector<std::string> Split(std::string_view text, std::string_view delimiter, Compare compare) {

@@ -1,5 +1,6 @@
 #include "wizard/CWizardMail.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -61,6 +62,50 @@ void RemoveIgnored(std::string& s, const std::vector<std::string>& entries) {
       }
     }
   }
+}
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+}
+
+// What the replacements give when no ignore entry holds a blank. Such an entry can only match a
+// whole piece between blanks, and taking a piece out never joins two others into a new one, so
+// the repeated replacements end with exactly the pieces whose folded spelling is not listed.
+// The separators are single ASCII bytes, which valid UTF-8 holds only as themselves; text that
+// is not valid UTF-8 is first made what the replacements would have made of it.
+std::vector<std::string> SubjectWordsByPiece(const std::string& subject,
+                                             const std::unordered_set<std::string>& folded) {
+  std::string s = " " + subject + " ";
+  if (!IsAscii(s)) s = FromCodePoints(ToCodePoints(s));
+  std::string first = kFirstSeparators;
+  std::erase(first, ' ');
+  std::string second = kSecondSeparators;
+  std::erase(second, ' ');
+  auto listed = [&folded](std::string_view piece) { return folded.contains(LCase(piece)); };
+  // Calls `visit` for every non-empty piece of `text` between blanks.
+  auto pieces = [](std::string_view text, auto&& visit) {
+    while (!text.empty()) {
+      const size_t end = std::min(text.find(' '), text.size());
+      if (end > 0) visit(text.substr(0, end));
+      text.remove_prefix(std::min(end + 1, text.size()));
+    }
+  };
+  for (auto& c : s) {
+    if (first.find(c) != std::string::npos) c = ' ';
+  }
+  std::vector<std::string> words;
+  pieces(s, [&](std::string_view piece) {
+    if (listed(piece)) return;
+    std::string part(piece);
+    for (auto& c : part) {
+      if (second.find(c) != std::string::npos) c = ' ';
+    }
+    pieces(part, [&](std::string_view word) {
+      if (Len(word) > 1 && !listed(word)) words.emplace_back(word);
+    });
+  });
+  return words;
 }
 
 void BlankOut(std::string& s, const char* separators) {
@@ -142,8 +187,24 @@ std::vector<std::string> IgnoreEntries(const std::vector<std::string>& wordsToIg
   return entries;
 }
 
+IgnoreList PrepareIgnoreList(const std::vector<std::string>& ignoreEntries) {
+  IgnoreList list;
+  list.entries = ignoreEntries;
+  for (const auto& entry : ignoreEntries) {
+    if (entry.find(' ') != std::string::npos) list.singleWords = false;
+    list.folded.insert(LCase(entry));
+  }
+  return list;
+}
+
 std::vector<std::string> SubjectWords(const std::string& subject,
                                       const std::vector<std::string>& ignoreEntries) {
+  return SubjectWords(subject, PrepareIgnoreList(ignoreEntries));
+}
+
+std::vector<std::string> SubjectWords(const std::string& subject, const IgnoreList& ignore) {
+  if (ignore.singleWords) return SubjectWordsByPiece(subject, ignore.folded);
+  const std::vector<std::string>& ignoreEntries = ignore.entries;
   std::string s = " " + subject + " ";
   BlankOut(s, kFirstSeparators);
   RemoveIgnored(s, ignoreEntries);
@@ -199,7 +260,7 @@ bool AddSubjectRows(CWizard& analyzer, const host::FolderPtr& folder, forms::Pro
   const int32_t count = items->Count();
   if (count == 0) return false;
   // Read once per analysis, not per item.
-  const std::vector<std::string> ignore = IgnoreEntries(GetArrayWithWordForEliminate());
+  const IgnoreList ignore = PrepareIgnoreList(IgnoreEntries(GetArrayWithWordForEliminate()));
   StartProgress(progress, count);
   for (const auto& field : fields) {
     if (progress != nullptr) progress->Value = 0;

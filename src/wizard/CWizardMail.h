@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "host/Cdo.h"
@@ -77,6 +78,17 @@ std::vector<std::string> IgnoreEntries(const std::vector<std::string>& wordsToIg
 // remaining pieces of two characters or more are the words, in subject order.
 std::vector<std::string> SubjectWords(const std::string& subject,
                                       const std::vector<std::string>& ignoreEntries);
+
+// The ignore entries made ready once per analysis, so that each subject costs a look-up per
+// word instead of a pass over the whole list.
+struct IgnoreList {
+  std::vector<std::string> entries;
+  // The entries in folded letter case; used only when no entry holds a blank.
+  std::unordered_set<std::string> folded;
+  bool singleWords = true;
+};
+IgnoreList PrepareIgnoreList(const std::vector<std::string>& ignoreEntries);
+std::vector<std::string> SubjectWords(const std::string& subject, const IgnoreList& ignore);
 
 // The first `maxLines` lines of a keyword list beside the add-in (its name matched without regard
 // to letter case, as Windows does), trimmed. A missing list is created empty. Raises when the

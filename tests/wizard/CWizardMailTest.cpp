@@ -141,6 +141,13 @@ TEST(SubjectWordsTest, SplitsAtSeparatorsAndDropsIgnoredWholeWords) {
       {"Meeting, Q3/Q4 & more?", {""}, {"Meeting", "Q3", "Q4", "more"}},
       {"Theatre then the end", {"", "the"}, {"Theatre", "then", "end"}},
       {"   ", {"", " "}, {}},
+      // Letter case is ignored beyond ASCII too; a malformed byte counts as a character.
+      {"ÄRGER über Café", {"", "ärger"}, {"über", "Café"}},
+      {"x\xff Budget", {"", "budget"}, {"x\xEF\xBF\xBD"}},
+      // An entry of several words matches them only where they stand side by side.
+      {"Out of office back Monday, out  of office",
+       {"", "out of office"},
+       {"back", "Monday", "out", "of", "office"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subject);
