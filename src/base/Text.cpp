@@ -332,6 +332,13 @@ int TextCompare(std::string_view a, std::string_view b) {
   return fa < fb ? -1 : (fb < fa ? 1 : 0);
 }
 
-bool TextEquals(std::string_view a, std::string_view b) { return TextCompare(a, b) == 0; }
+bool TextEquals(std::string_view a, std::string_view b) {
+  if (IsAscii(a) && IsAscii(b)) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+           });
+  }
+  return TextCompare(a, b) == 0;
+}
 
 }  // namespace kov

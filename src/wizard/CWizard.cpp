@@ -72,14 +72,17 @@ void CWizard::AddResult(std::string& value, const std::string& filter, int32_t r
     value = CleanCaption(found);
     step = 2;
     if (value.empty()) return;
-    step = 3;
-    filled = Replace(filter, "#%", FilterValue(found) + "%");
     step = 4;
     tooltip = Trim(tooltip);
     step = 5;
     ResultRow* row = results_->Find(value);
     step = 6;
     if (row == nullptr) {
+      // Only a new row keeps the filter, so a repeat (most calls of a counting analysis) does
+      // not build it.
+      step = 3;
+      filled = Replace(filter, "#%", FilterValue(found) + "%");
+      step = 6;
       ResultRow added;
       added.Value = value;
       added.Rank = rank;

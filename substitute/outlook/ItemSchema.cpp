@@ -1,5 +1,7 @@
 #include "outlook/ItemSchema.h"
 
+#include <unordered_map>
+
 #include "base/Text.h"
 #include "host/Items.h"
 
@@ -59,10 +61,16 @@ const char* PropName(Prop prop) { return Info(prop).name; }
 PropKind PropKindOf(Prop prop) { return Info(prop).kind; }
 
 std::optional<Prop> PropByName(const std::string& name) {
-  for (size_t i = 0; i < std::size(kProps); ++i) {
-    if (TextEquals(kProps[i].name, name)) return static_cast<Prop>(i);
-  }
-  return std::nullopt;
+  // Every property read by name comes through here, once per item and property: one look-up.
+  static const std::unordered_map<std::string, Prop> byName = [] {
+    std::unordered_map<std::string, Prop> map;
+    for (size_t i = 0; i < std::size(kProps); ++i)
+      map.emplace(LCase(kProps[i].name), static_cast<Prop>(i));
+    return map;
+  }();
+  const auto found = byName.find(LCase(name));
+  if (found == byName.end()) return std::nullopt;
+  return found->second;
 }
 
 bool TypeHasProp(int32_t itemType, Prop prop) {
