@@ -387,7 +387,8 @@ struct ScanRow {
   std::string filter;
 };
 
-// AddResult's cleaning and counting, with the look-up walking every row until one matches.
+// AddResult's cleaning and counting, with the look-up done as the record set's filter
+// "Value='…'" does it: every row is tested, so each occurrence costs the whole table.
 void ScanAdd(std::vector<ScanRow>& rows, const std::string& found, const std::string& filter,
              const std::string& tooltip) {
   std::string value = Trim(Replace(Left(found, 100), "'", ""));
@@ -397,15 +398,17 @@ void ScanAdd(std::vector<ScanRow>& rows, const std::string& found, const std::st
   const std::string filled = Replace(
       filter, "#%", Replace(Trim(Replace(Trim(Left(found, 100)), "?", "")), "'", "''") + "%");
   const std::string key = LCase(value);
+  ScanRow* match = nullptr;
   for (auto& row : rows) {
-    if (row.key == key) {
-      ++row.rank;
-      if (!tooltip.empty() && InStr(row.tooltip, tooltip, Compare::Text) == 0) {
-        if (!row.tooltip.empty()) row.tooltip += ",";
-        row.tooltip += tooltip;
-      }
-      return;
+    if (row.key == key && match == nullptr) match = &row;
+  }
+  if (match != nullptr) {
+    ++match->rank;
+    if (!tooltip.empty() && InStr(match->tooltip, tooltip, Compare::Text) == 0) {
+      if (!match->tooltip.empty()) match->tooltip += ",";
+      match->tooltip += tooltip;
     }
+    return;
   }
   rows.push_back({value, key, 1, tooltip, filled});
 }

@@ -252,9 +252,15 @@ int32_t InStr(int32_t start, std::string_view text, std::string_view find, Compa
     if (static_cast<size_t>(start) > text.size()) return 0;
     if (find.empty()) return start;
     const size_t from = static_cast<size_t>(start - 1);
-    const size_t at = compare == Compare::Text ? FoldAscii(text).find(FoldAscii(find), from)
-                                               : text.find(find, from);
-    return at == std::string_view::npos ? 0 : static_cast<int32_t>(at + 1);
+    if (compare == Compare::Binary) {
+      const size_t at = text.find(find, from);
+      return at == std::string_view::npos ? 0 : static_cast<int32_t>(at + 1);
+    }
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    const auto at =
+        std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), find.begin(),
+                    find.end(), [&](char a, char b) { return lower(a) == lower(b); });
+    return at == text.end() ? 0 : static_cast<int32_t>(at - text.begin() + 1);
   }
   const std::u32string chars = ToCodePoints(text);
   if (start < 1) start = 1;
