@@ -308,13 +308,17 @@ void frmWizard::SetStepInfo(int16_t step, bool firstTime) {
           all.Caption = "All Views";
           all.Tag = "False";
           all.ToolTipText = "Sets all Views of this folder as Tabs";
-          all.Enabled = !mvarViewsChosen || all.Value() || mvarBar->Views();
           mvarModeShown[static_cast<size_t>(mvarAllViewsIndex)] = G().gboolOutlook2003;
         }
         for (size_t i = 0; i < std::size(optMode); ++i) optMode[i].Visible = mvarModeShown[i];
         if (firstTime) {
           SelectDefaultMode();
           chkRemoveTabs.SetValue(1);
+        }
+        if (mvarAllViewsIndex < kBlankOption) {
+          // Judged on this bar's own selection, not on the one the previous bar left behind.
+          forms::OptionButton& all = optMode[mvarAllViewsIndex];
+          all.Enabled = !mvarViewsChosen || all.Value() || mvarBar->Views();
         }
         break;
       }
