@@ -23,6 +23,8 @@ class Control {
 
   std::string Caption;
   std::string ToolTipText;
+  // Free text the dialog keeps with the control, as VB's Tag; never shown.
+  std::string Tag;
   bool Enabled = true;
   bool Visible = true;
   double Left = 0;

@@ -68,7 +68,9 @@ void ListView::PerformDblClick() {
 }
 
 void ListView::Describe(std::string& out) const {
-  out += "  " + Name() + ":" + DisabledMark() + "\n";
+  std::string headers;
+  for (const auto& header : ColumnHeaders) headers += (headers.empty() ? " " : " | ") + header;
+  out += "  " + Name() + ":" + headers + DisabledMark() + "\n";
   for (int32_t i = 1; i <= Count(); ++i) {
     const ListItem& item = items_[static_cast<size_t>(i - 1)];
     std::string line = i == selected_ ? "  > " : "    ";

@@ -237,6 +237,10 @@ void BrastowTabs::mnuWizard_Click() {
   }
   FolderSettings settings = mvarCommon_;
   if (RunFolderWizard(*mvarFolderTabs_, p, settings, false)) {
+    // The wizard does not own "remember the last selection" or the multi-line switches; they
+    // stay as the folder had them.
+    settings.SaveLastClick = mvarCommon_.SaveLastClick;
+    settings.MultiLine = mvarCommon_.MultiLine;
     mvarCommon_ = settings;
     mvarCommon_.Enabled = 1;
     mvarFolderTabs_->SaveSettings(mvarCommon_, true);

@@ -9,8 +9,11 @@
 
 namespace kov {
 
-// True when the wizard finished; `settings` then holds the settings it chose. Until the wizard is
-// part of the add-in it answers as if the person had cancelled it.
+// True when the wizard finished on its last bar: the bars it set up are then in `folderTabs` and
+// `settings` holds the switches it chose (enabled, the bars shown, the views bar, the input's
+// multi-line switches; remembering the last selection off). When it did not finish, neither is
+// touched. Nothing is stored: that is the caller's decision. Only mail, calendar, contacts, tasks
+// and notes folders are set up; for any other the answer is false at once.
 bool RunFolderWizard(Ctab4& folderTabs, int32_t barMask, FolderSettings& settings, bool replace);
 
 }  // namespace kov

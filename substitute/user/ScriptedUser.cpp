@@ -1,5 +1,6 @@
 #include "user/ScriptedUser.h"
 
+#include "base/MessageLoop.h"
 #include "base/Text.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
@@ -38,6 +39,31 @@ void ScriptedUser::Answer(const std::string& title, const std::string& button) {
   entry->complete = true;
 }
 
+void ScriptedUser::PressWhileBusy(const std::string& title, const std::string& button, int turns) {
+  Entry* entry = nullptr;
+  for (auto& queued : queue_) {
+    if (!queued.complete && queued.title == title) entry = &queued;
+  }
+  if (entry == nullptr) entry = &queue_.emplace_back(Entry{title, {}, false});
+  entry->actions.push_back({Action::PressLater, "", button, turns});
+}
+
+void ScriptedUser::PressAfter(Form& form, const std::string& button, int turns,
+                              const std::weak_ptr<bool>& shown) {
+  MessageLoop::Current().Post([this, &form, button, turns, shown] {
+    // The window may be gone by now; then the press has nothing to reach.
+    if (shown.expired() || !form.IsShown()) return;
+    if (turns > 1) return PressAfter(form, button, turns - 1, shown);
+    Button* target = form.FindButton(button);
+    if (target == nullptr || !target->Enabled) {
+      Fail("\"" + form.Caption + "\" has no enabled button \"" + button + "\" while busy");
+      return;
+    }
+    Say("-> " + button + " (while busy)");
+    target->PerformClick();
+  });
+}
+
 std::optional<ScriptedUser::Entry> ScriptedUser::Take(const std::string& title) {
   for (auto it = queue_.begin(); it != queue_.end(); ++it) {
     if (it->title == title && it->complete) {
@@ -65,6 +91,10 @@ std::vector<std::string> ScriptedUser::Unused() const {
 }
 
 void ScriptedUser::Perform(Form& form, const Action& action) {
+  if (action.kind == Action::PressLater) {
+    PressAfter(form, action.text, action.turns, shown_);
+    return;
+  }
   if (action.kind == Action::Press) {
     const std::string& button = action.text;
     if (TextEquals(button, "Esc")) return form.PressEscape();
@@ -85,6 +115,21 @@ void ScriptedUser::Perform(Form& form, const Action& action) {
     return;
   }
   if (auto* option = dynamic_cast<OptionButton*>(control)) return option->PerformClick();
+  if (auto* updown = dynamic_cast<UpDown*>(control)) {
+    if (!updown->Enabled) throw FormError("\"" + action.control + "\" is disabled");
+    return updown->SetValue(Val(action.text));
+  }
+  if (auto* view = dynamic_cast<ListView*>(control)) {
+    if (!view->Enabled) throw FormError("\"" + action.control + "\" is disabled");
+    const std::vector<std::string> words = Split(Trim(action.text), " ");
+    const int32_t row = words.size() > 1 ? Val(words[1]) : 0;
+    const bool known = row >= 1 && row <= view->Count();
+    if (words[0] == "dblclick" && view->SelectedIndex() > 0) return view->PerformDblClick();
+    if (words[0] == "check" && known) return view->SetChecked(row, true);
+    if (words[0] == "uncheck" && known) return view->SetChecked(row, false);
+    if (words[0] == "select" && known) return view->Select(row);
+    throw FormError("\"" + action.control + "\" cannot take \"" + action.text + "\"");
+  }
   if (auto* list = dynamic_cast<ListBox*>(control)) {
     for (int32_t i = 0; i < list->ListCount(); ++i) {
       if (list->List(i) == action.text) return list->SetListIndex(i);
@@ -95,6 +140,14 @@ void ScriptedUser::Perform(Form& form, const Action& action) {
 }
 
 void ScriptedUser::ShowModal(Form& form) {
+  // Presses queued for later reach this window only while it is shown from here.
+  auto shown = std::make_shared<bool>(true);
+  std::swap(shown_, shown);
+  struct Restore {
+    std::shared_ptr<bool>& slot;
+    std::shared_ptr<bool> previous;
+    ~Restore() { slot = std::move(previous); }
+  } restore{shown_, std::move(shown)};
   Say(form.Describe());
   while (form.IsShown()) {
     std::optional<Entry> entry = Take(form.Caption);
@@ -107,7 +160,10 @@ void ScriptedUser::ShowModal(Form& form) {
       for (const auto& action : entry->actions) {
         if (!form.IsShown()) break;
         Perform(form, action);
-        if (action.kind == Action::Press) Say("-> " + action.text);
+        if (action.kind == Action::Press) {
+          Say("-> " + action.text);
+          if (DescribeAfterEachPress && form.IsShown()) Say(form.Describe());
+        }
       }
     } catch (const FormError& e) {
       Fail(e.what());

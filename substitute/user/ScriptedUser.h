@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,11 +19,17 @@ namespace kov::substitute {
 class ScriptedUser : public forms::ModalDriver {
  public:
   // Queues typing into a control of the next window titled `title` (a text box gets the text,
-  // a check box is clicked to the value "0" or "1", an option button is clicked).
+  // a check box is clicked to the value "0" or "1", an option button is clicked, an up-down
+  // control is set to the number; a list view takes "check N", "uncheck N", "select N" or
+  // "dblclick", N counting its rows from 1).
   void Type(const std::string& title, const std::string& control, const std::string& text);
   // Queues the button that window gets: a caption ("OK", "No to All", with or without "&"), or
   // "Esc", "Enter", or "Close" (the window's frame). For a file dialog: the path, or "Cancel".
   void Answer(const std::string& title, const std::string& button);
+  // Queues a button the window gets while the next button's work is under way: it is pressed
+  // when that work has let window messages run `turns` times (for example Cancel after the
+  // analysis of the third item). Nothing happens when the work ends sooner.
+  void PressWhileBusy(const std::string& title, const std::string& button, int turns);
 
   void ShowModal(forms::Form& form) override;
   int32_t MessageBox(const forms::MessageBoxRequest& request) override;
@@ -38,14 +45,19 @@ class ScriptedUser : public forms::ModalDriver {
   // Titles of windows queued for but not shown yet.
   std::vector<std::string> Unused() const;
 
+  // When set, a window that stays open after a button press is shown again as it now looks (a
+  // dialog that walks through steps in one window).
+  bool DescribeAfterEachPress = false;
+
   // Receives what a person would see: each window as it shows and the answer it got.
   std::function<void(const std::string&)> Transcript;
 
  private:
   struct Action {
-    enum Kind { TypeText, Press } kind;
+    enum Kind { TypeText, Press, PressLater } kind;
     std::string control;
     std::string text;
+    int turns = 0;
   };
   struct Entry {
     std::string title;
@@ -58,7 +70,12 @@ class ScriptedUser : public forms::ModalDriver {
   void Say(const std::string& text);
   void Perform(forms::Form& form, const Action& action);
 
+  void PressAfter(forms::Form& form, const std::string& button, int turns,
+                  const std::weak_ptr<bool>& shown);
+
   std::deque<Entry> queue_;
+  // Alive while a window is shown from ShowModal; delayed presses hold it weakly.
+  std::shared_ptr<bool> shown_;
   forms::Menu* openMenu_ = nullptr;
   std::optional<std::string> failure_;
 };

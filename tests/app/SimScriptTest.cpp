@@ -186,6 +186,7 @@ TEST_F(SimScriptTest, ASnapshotDrawsThePage) {
           "answer \"Kovelin Organizer - Activation\" No\n"
           "enter \"\\\\Personal Folders\\Projects\"\n"
           "wait 200\n"
+          "answer \"Kovelin Organizer - Folder Wizard (Projects)\" Cancel\n"
           "click \"Tab&s\"\n"
           "wait 300\n"
           "snapshot " +

@@ -139,6 +139,10 @@ TEST_F(FolderSwitchTest, TheFirstEntryPromptsAnswersWriteTheirValues) {
     Window()->SetCurrentFolder(Folder("\\\\Mailbox\\Sent Items"));
     EXPECT_TRUE(state_.PromptPending);
     user_.Answer("Kovelin Organizer - Activation", c.press);
+    // "Yes" starts the wizard; the person leaves it at once.
+    if (std::string(c.press) == "Yes") {
+      user_.Answer("Kovelin Organizer - Folder Wizard (Sent Items)", "Cancel");
+    }
     loop_.FastForwardBy(100);
     EXPECT_FALSE(state_.PromptPending);
     EXPECT_EQ(FolderValue("AllFolders"), c.allFolders);

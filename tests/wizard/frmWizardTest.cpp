@@ -1,0 +1,257 @@
+#include "wizard/frmWizard.h"
+
+#include <gtest/gtest.h>
+
+#include "core/ProcessState.h"
+#include "forms/Screen.h"
+#include "model/Ctab4.h"
+#include "wizard/MailWizardFixture.h"
+#include "wizard/RunFolderWizard.h"
+
+namespace kov {
+namespace {
+
+using outlook::Prop;
+using testing::MailSpec;
+using V = std::vector<std::string>;
+
+const char* const kInbox = "\\\\Mailbox\\Inbox";
+const char* const kNotes = "\\\\Mailbox\\Notes";
+const char* const kStart = "Kovelin Organizer - Folder Wizard (Inbox)";
+const char* const kTop = "Kovelin Organizer - Top Tabs Setup (Inbox)";
+const char* const kBottom = "Kovelin Organizer - Bottom Tabs Setup (Inbox)";
+const char* const kRename = "Kovelin Organizer - Rename Tab";
+
+MailSpec Mail(const std::string& name, const std::string& sender) {
+  return {name,
+          {{Prop::Subject, Variant("about " + name)},
+           {Prop::SenderName, Variant(sender)},
+           {Prop::SenderEmailAddress, Variant(sender + "@example.com")},
+           {Prop::UnRead, Variant(false)},
+           {Prop::FlagStatus, Variant(int32_t{0})},
+           {Prop::Attachments, Variant(int32_t{0})}}};
+}
+
+// Ann 5, Bob 4, Cyd 3, Dee 2, Eve 1 mails, interleaved so that a cancelled analysis has met a few
+// of them.
+std::vector<MailSpec> Senders() {
+  const V order = {"Ann", "Bob", "Cyd", "Dee", "Eve", "Ann", "Bob", "Cyd",
+                   "Dee", "Ann", "Bob", "Cyd", "Ann", "Bob", "Ann"};
+  std::vector<MailSpec> mails;
+  for (size_t i = 0; i < order.size(); ++i)
+    mails.push_back(Mail("m" + std::to_string(i), order[i]));
+  return mails;
+}
+
+class frmWizardTest : public testing::MailWizardTest {
+ protected:
+  frmWizardTest() {
+    user_.DescribeAfterEachPress = true;
+    Fill(kInbox, Senders());
+    tabs_.SetFolder(Folder(kInbox));
+    TabDescription old{"Old", "\"urn:schemas:httpmail:subject\" = 'x'", ""};
+    Bar(0)->tabs->Add(old);
+    Bar(0)->SetEnable(1);
+  }
+
+  CTabPtr Bar(int i) { return tabs_.tabs()[static_cast<size_t>(i)]; }
+  V Captions(int i) {
+    V captions;
+    for (const auto& tab : *Bar(i)->tabs) captions.push_back(tab.TabCaption);
+    return captions;
+  }
+  void NoFailure() { EXPECT_FALSE(user_.Failure().has_value()) << *user_.Failure() << transcript_; }
+
+  Ctab4 tabs_;
+};
+
+TEST_F(frmWizardTest, OneBarEndToEndWithLimitRenameMergeDelete) {
+  user_.Answer(kStart, "Next>");
+  user_.Type(kTop, "UpDownMax", "3");
+  user_.Answer(kTop, "Next>");  // analysis: Ann 5, Bob 4, Cyd 3 kept; Dee, Eve in reserve
+  user_.Type(kTop, "lsvResult", "select 2");
+  user_.Answer(kTop, "Rename...");
+  user_.Type(kRename, "txtNewCaption", "Robert");
+  user_.Answer(kRename, "OK");
+  user_.Type(kTop, "lsvResult", "check 1");
+  user_.Type(kTop, "lsvResult", "check 3");
+  user_.Answer(kTop, "Merge...");
+  user_.Answer("Kovelin Organizer - Merge Tabs", "OK");
+  user_.Answer(kRename, "OK");  // keeps the proposed "Cyd Ann"; Dee refills the list
+  user_.Type(kTop, "lsvResult", "select 2");
+  user_.Answer(kTop, "Delete...");
+  user_.Answer("Kovelin Organizer - Delete Tab", "Yes");  // Robert goes, Eve refills
+  user_.Answer(kTop, "Next>");
+  user_.Answer(kTop, "Finish");
+
+  FolderSettings settings;
+  settings.SaveLastClick = 1;
+  settings.MultiLine[1] = 1;
+  ASSERT_TRUE(RunFolderWizard(tabs_, 0, settings, true));
+  NoFailure();
+  EXPECT_EQ(Captions(0), (V{"Cyd Ann", "Dee", "Eve"}));
+  EXPECT_EQ(Bar(0)->Enable(), 1);
+  const std::string merged = Bar(0)->tabs->Item(1).TabFilter;
+  EXPECT_EQ(Selected(kInbox, merged).size(), 8u);  // Cyd's 3 and Ann's 5
+  EXPECT_NE(merged.find(" OR "), std::string::npos);
+  FolderSettings expected;
+  expected.Enabled = 1;
+  expected.TabEnabled[0] = 1;
+  expected.MultiLine[1] = 1;
+  EXPECT_EQ(settings, expected);
+  // The proposals as a person saw them, counts in the third column.
+  EXPECT_NE(transcript_.find("Count"), std::string::npos);
+  EXPECT_NE(transcript_.find("Do you want to remove Tab \"Robert\"?"), std::string::npos);
+  EXPECT_EQ(forms::ScreenMousePointer(), forms::vbDefault);
+}
+
+TEST_F(frmWizardTest, CancelAtEachStepChangesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> presses;  // window, button before Cancel
+    const char* cancelIn;
+  };
+  const Case cases[] = {
+      {"step 0", {}, kStart},
+      {"step 1", {{kStart, "Next>"}}, kTop},
+      {"step 3", {{kStart, "Next>"}, {kTop, "Next>"}}, kTop},
+      {"step 4", {{kStart, "Next>"}, {kTop, "Next>"}, {kTop, "Next>"}}, kTop},
+      {"frame", {{kStart, "Next>"}, {kTop, "Next>"}}, kTop},
+      {"second bar",
+       {{kStart, "Next>"}, {kTop, "Next>"}, {kTop, "Next>"}, {kTop, "Finish"}},
+       kBottom},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [window, button] : c.presses) user_.Answer(window, button);
+    user_.Answer(c.cancelIn, std::string(c.name) == "frame" ? "Close" : "Cancel");
+    FolderSettings settings;
+    settings.SaveLastClick = 1;
+    const FolderSettings before = settings;
+    EXPECT_FALSE(RunFolderWizard(tabs_, 4 + 16, settings, false)) << c.name;
+    EXPECT_EQ(settings, before) << c.name;
+    EXPECT_EQ(Captions(0), V{"Old"}) << c.name;
+    EXPECT_EQ(Captions(2), V{}) << c.name;
+    EXPECT_EQ(Bar(0)->Enable(), 1) << c.name;
+    NoFailure();
+    EXPECT_TRUE(user_.Unused().empty()) << c.name;
+  }
+}
+
+TEST_F(frmWizardTest, CancelDuringTheAnalysisKeepsWhatWasFound) {
+  struct Case {
+    int turns;
+    V rows;
+  };
+  const Case cases[] = {{2, V{"Old", "Ann"}}, {4, V{"Old", "Ann", "Bob", "Cyd"}}};
+  for (const auto& c : cases) {
+    user_.Answer(kStart, "Next>");
+    user_.Type(kTop, "chkRemoveTabs", "0");
+    user_.PressWhileBusy(kTop, "Cancel", c.turns);
+    user_.Answer(kTop, "Next>");
+    user_.Answer(kTop, "Next>");
+    user_.Answer(kTop, "Finish");
+    FolderSettings settings;
+    ASSERT_TRUE(RunFolderWizard(tabs_, 0, settings, false)) << c.turns;
+    NoFailure();
+    EXPECT_EQ(Captions(0), c.rows) << c.turns;
+    // Put the bar back for the next case.
+    Bar(0)->RemoveTabs();
+    Bar(0)->tabs->Add(TabDescription{"Old", "\"urn:schemas:httpmail:subject\" = 'x'", ""});
+  }
+}
+
+TEST_F(frmWizardTest, SeveralBarsInOneRun) {
+  user_.Answer(kStart, "Next>");
+  user_.Answer(kTop, "Next>");
+  user_.Answer(kTop, "Next>");
+  user_.Answer(kTop, "Finish");
+  // Bottom starts on its own default, the mail status, listed with an order.
+  user_.Answer(kBottom, "Next>");
+  user_.Answer(kBottom, "Next>");
+  user_.Answer(kBottom, "Finish");
+  FolderSettings settings;
+  settings.TabEnabled[3] = 1;
+  ASSERT_TRUE(RunFolderWizard(tabs_, 4 + 16, settings, false));
+  NoFailure();
+  EXPECT_EQ(Captions(0), (V{"Ann", "Bob", "Cyd", "Dee", "Eve"}));
+  EXPECT_EQ(Bar(2)->Enable(), 1);
+  EXPECT_FALSE(Captions(2).empty());
+  EXPECT_EQ(settings.TabEnabled, (std::array<int16_t, 5>{1, 0, 1, 1, 0}));
+  EXPECT_NE(transcript_.find("Tabs on the Bottom Tab Bar."), std::string::npos);
+  EXPECT_NE(transcript_.find("Order"), std::string::npos);
+}
+
+TEST_F(frmWizardTest, AllViewsMakesTheViewsBarOnce) {
+  user_.Answer(kStart, "Next>");
+  user_.Type(kTop, "All Views", "");
+  user_.Answer(kTop, "Next>");
+  user_.Answer(kTop, "Next>");
+  user_.Answer(kTop, "Finish");
+  user_.Answer(kBottom, "Cancel");
+  FolderSettings settings;
+  EXPECT_FALSE(RunFolderWizard(tabs_, 4 + 16, settings, true));
+  NoFailure();
+  // At the Bottom bar the option is there but cannot be chosen any more.
+  EXPECT_NE(transcript_.find("All Views [disabled]"), std::string::npos) << transcript_;
+
+  user_.Answer(kStart, "Next>");
+  user_.Type(kTop, "All Views", "");
+  user_.Answer(kTop, "Next>");
+  user_.Answer(kTop, "Next>");
+  user_.Answer(kTop, "Finish");
+  ASSERT_TRUE(RunFolderWizard(tabs_, 0, settings, true));
+  NoFailure();
+  EXPECT_EQ(Captions(0), (V{"Messages", "Unread"}));
+  EXPECT_TRUE(Bar(0)->Views());
+  EXPECT_EQ(settings.WithViews, 1);
+  EXPECT_EQ(settings.ViewIndex, 0);
+}
+
+TEST_F(frmWizardTest, AllViewsOnAFolderWithoutViewsMakesNoViewsBar) {
+  Ctab4 notes;
+  notes.SetFolder(Folder(kNotes));
+  const char* title = "Kovelin Organizer - Top Tabs Setup (Notes)";
+  user_.Answer("Kovelin Organizer - Folder Wizard (Notes)", "Next>");
+  user_.Type(title, "All Views", "");
+  user_.Answer(title, "Next>");
+  user_.Answer(title, "Next>");
+  user_.Answer(title, "Finish");
+  FolderSettings settings;
+  ASSERT_TRUE(RunFolderWizard(notes, 0, settings, true));
+  NoFailure();
+  EXPECT_EQ(notes.tabs()[0]->tabs->Count(), 0);
+  EXPECT_FALSE(notes.tabs()[0]->Views());
+  EXPECT_EQ(settings.WithViews, 0);
+}
+
+TEST_F(frmWizardTest, BarBoxesFromTheMask) {
+  struct Case {
+    const char* path;
+    int mask;
+    bool outlook2003;
+    std::array<int16_t, 4> checked;
+  };
+  const Case cases[] = {
+      {kInbox, 20, true, {1, 0, 1, 0}},  {kInbox, 2, true, {0, 0, 1, 0}},
+      {kInbox, 60, true, {1, 1, 1, 1}},  {kNotes, 60, true, {1, 1, 1, 0}},
+      {kNotes, 60, false, {1, 0, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    G().gboolOutlook2003 = c.outlook2003;
+    frmWizard dialog;
+    Ctab4 tabs;
+    tabs.SetFolder(Folder(c.path));
+    dialog.SetFolder(tabs.Folder());
+    dialog.FolderTabs = &tabs;
+    dialog.intForTab = static_cast<int16_t>(c.mask);
+    user_.Answer(std::string("Kovelin Organizer - Folder Wizard (") +
+                     (c.path == kInbox ? "Inbox" : "Notes") + ")",
+                 "Cancel");
+    dialog.ShowModal();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(dialog.chkTabs[i].Value(), c.checked[i]) << c.mask;
+    user_.ClearFailure();
+  }
+}
+
+}  // namespace
+}  // namespace kov
