@@ -113,6 +113,26 @@ void CWizard::AddResult(std::string& value, const std::string& filter, int32_t r
   }
 }
 
+bool CWizard::RunAnalysis(const host::FolderPtr& folder, int32_t itemType, int16_t mode,
+                          int16_t modes, const std::string& logText, forms::ProgressBar* progress,
+                          const std::function<bool()>& runMode) {
+  try {
+    CWizard::ClearResults();
+    SetAnalizeInterrupt(false);
+    // A negative mode is no option of the dialog: nothing to run.
+    if (!folder || folder->DefaultItemType() != itemType || mode < 0) return false;
+    const bool done = mode < modes ? runMode() : PrepareViews(progress, folder, *this);
+    return done && !AnalizeInterrupt();
+  } catch (...) {
+    try {
+      HandleError(G().gobjLib.get(), logText);
+    } catch (...) {
+      // The log itself failed; the analysis answers "not finished" all the same.
+    }
+    return false;
+  }
+}
+
 void CWizard::ActionCreateFilters(const CTabPtr& bar, const std::vector<int64_t>& order) {
   const CTabPtr& target = bar ? bar : bar_;
   target->RemoveTabs();

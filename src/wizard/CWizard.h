@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,14 @@ class CWizard {
   void SetAnalizeInterrupt(bool value) { interrupt_ = value; }
 
  protected:
+  // The frame every analysis runs in: a new empty table, the cancel request cleared, nothing for
+  // a folder that is not set or not of the analyzer's item type (or a negative mode), the
+  // analyzer's `modes` own modes by `runMode` and any later one as "All Views"; a failure is
+  // logged as `logText`. True when the mode ran to its end and was not cancelled.
+  bool RunAnalysis(const host::FolderPtr& folder, int32_t itemType, int16_t mode, int16_t modes,
+                   const std::string& logText, forms::ProgressBar* progress,
+                   const std::function<bool()>& runMode);
+
   // The bar given to SetCTab, for ActionCreateFilters with no bar; analyzers set it.
   CTabPtr bar_;
 

@@ -40,33 +40,19 @@ StepContent CWizardAppointment::StepInfo(int16_t step) {
 
 bool CWizardAppointment::ActionAnalize(int16_t mode, forms::Label* /*label*/,
                                        forms::ProgressBar* progress) {
-  try {
-    CWizard::ClearResults();
-    SetAnalizeInterrupt(false);
-    if (!folder_ || folder_->DefaultItemType() != host::olAppointmentItem) return false;
-    bool done = false;
-    switch (mode) {
-      case 0:
-        done = PrepareContacts(progress);
-        break;
-      case 1:
-        done = PrepareField(progress, kLocation, {"Location"});
-        break;
-      case 2:
-        done = PrepareCategories(progress, kCategories, {"Categories"});
-        break;
-      case 3:
-        done = PrepareLabels(progress);
-        break;
-      default:
-        done = PrepareViews(progress, folder_, *this);
-        break;
-    }
-    return done && !AnalizeInterrupt();
-  } catch (...) {
-    HandleError(G().gobjLib.get(), LogText("ActionAnalize"));
-    return false;
-  }
+  return RunAnalysis(folder_, host::olAppointmentItem, mode, 4, LogText("ActionAnalize"), progress,
+                     [&] {
+                       switch (mode) {
+                         case 0:
+                           return PrepareContacts(progress);
+                         case 1:
+                           return PrepareField(progress, kLocation, {"Location"});
+                         case 2:
+                           return PrepareCategories(progress, kCategories, {"Categories"});
+                         default:
+                           return PrepareLabels(progress);
+                       }
+                     });
 }
 
 bool CWizardAppointment::PrepareContacts(forms::ProgressBar* progress) {

@@ -36,37 +36,23 @@ StepContent CWizardContacts::StepInfo(int16_t step) {
 
 bool CWizardContacts::ActionAnalize(int16_t mode, forms::Label* /*label*/,
                                     forms::ProgressBar* progress) {
-  try {
-    CWizard::ClearResults();
-    SetAnalizeInterrupt(false);
-    if (!folder_ || folder_->DefaultItemType() != host::olContactItem) return false;
-    bool done = false;
-    switch (mode) {
-      case 0:
-        done = PrepareAlphabet(progress);
-        break;
-      case 1:
-        done = PrepareField(progress, kCompany, {"CompanyName"});
-        break;
-      case 2:
-        done = PrepareField(progress, kCountry,
-                            {"BusinessAddressCountry", "HomeAddressCountry",
-                             "MailingAddressCountry", "OtherAddressCountry"});
-        break;
-      case 3:
-        done = PrepareField(
-            progress, kCity,
-            {"BusinessAddressCity", "HomeAddressCity", "MailingAddressCity", "OtherAddressCity"});
-        break;
-      default:
-        done = PrepareViews(progress, folder_, *this);
-        break;
-    }
-    return done && !AnalizeInterrupt();
-  } catch (...) {
-    HandleError(G().gobjLib.get(), "CWizardContacts.ActionAnalize");
-    return false;
-  }
+  return RunAnalysis(folder_, host::olContactItem, mode, 4, "CWizardContacts.ActionAnalize",
+                     progress, [&] {
+                       switch (mode) {
+                         case 0:
+                           return PrepareAlphabet(progress);
+                         case 1:
+                           return PrepareField(progress, kCompany, {"CompanyName"});
+                         case 2:
+                           return PrepareField(progress, kCountry,
+                                               {"BusinessAddressCountry", "HomeAddressCountry",
+                                                "MailingAddressCountry", "OtherAddressCountry"});
+                         default:
+                           return PrepareField(progress, kCity,
+                                               {"BusinessAddressCity", "HomeAddressCity",
+                                                "MailingAddressCity", "OtherAddressCity"});
+                       }
+                     });
 }
 
 // No handler of its own: a failure is the analysis's, logged by ActionAnalize.

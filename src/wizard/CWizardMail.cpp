@@ -333,36 +333,20 @@ StepContent CWizardMail::StepInfo(int16_t step) {
 
 bool CWizardMail::ActionAnalize(int16_t mode, forms::Label* /*label*/,
                                 forms::ProgressBar* progress) {
-  try {
-    CWizard::ClearResults();
-    SetAnalizeInterrupt(false);
-    if (!folder_ || folder_->DefaultItemType() != host::olMailItem) return false;
-    // A negative mode is no option of the dialog: nothing to run.
-    if (mode < 0) return false;
-    bool result = false;
-    switch (mode) {
-      case ModeSenders:
-        result =
-            PrepareField(progress, mailwizard::kSenderTemplate, "SenderName", "SenderEmailAddress");
-        break;
-      case ModeSubjectWords:
-        result = PrepareSubject(progress, mailwizard::kSubjectTemplate, {"Subject"});
-        break;
-      case ModeKeywords:
-        result = PreparePredefinedSubject(progress, mailwizard::kSubjectTemplate, {"Subject"});
-        break;
-      case ModeStatus:
-        result = PrepareSpecial(progress);
-        break;
-      default:
-        result = PrepareViews(progress, folder_, *this);
-        break;
-    }
-    return result && !AnalizeInterrupt();
-  } catch (...) {
-    mailwizard::LogFailure("CWizardMail.ActionAnalize");
-    return false;
-  }
+  return RunAnalysis(
+      folder_, host::olMailItem, mode, 4, "CWizardMail.ActionAnalize", progress, [&] {
+        switch (mode) {
+          case 0:
+            return PrepareField(progress, mailwizard::kSenderTemplate, "SenderName",
+                                "SenderEmailAddress");
+          case 1:
+            return PrepareSubject(progress, mailwizard::kSubjectTemplate, {"Subject"});
+          case 2:
+            return PreparePredefinedSubject(progress, mailwizard::kSubjectTemplate, {"Subject"});
+          default:
+            return PrepareSpecial(progress);
+        }
+      });
 }
 
 bool CWizardMail::PrepareField(forms::ProgressBar* progress, const std::string& filterTemplate,

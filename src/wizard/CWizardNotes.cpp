@@ -26,27 +26,15 @@ StepContent CWizardNotes::StepInfo(int16_t step) {
 
 bool CWizardNotes::ActionAnalize(int16_t mode, forms::Label* /*label*/,
                                  forms::ProgressBar* progress) {
-  try {
-    CWizard::ClearResults();
-    SetAnalizeInterrupt(false);
-    if (!folder_ || folder_->DefaultItemType() != host::olNoteItem) return false;
-    bool done = false;
-    switch (mode) {
-      case 0:
-        done = PrepareCategories(progress, kCategories, {"Categories"});
-        break;
-      case 1:
-        done = PrepareLabels(progress);
-        break;
-      default:
-        done = PrepareViews(progress, folder_, *this);
-        break;
-    }
-    return done && !AnalizeInterrupt();
-  } catch (...) {
-    HandleError(G().gobjLib.get(), "CWizardNotes.ActionAnalize");
-    return false;
-  }
+  return RunAnalysis(folder_, host::olNoteItem, mode, 2, "CWizardNotes.ActionAnalize", progress,
+                     [&] {
+                       switch (mode) {
+                         case 0:
+                           return PrepareCategories(progress, kCategories, {"Categories"});
+                         default:
+                           return PrepareLabels(progress);
+                       }
+                     });
 }
 
 bool CWizardNotes::PrepareCategories(forms::ProgressBar* progress,

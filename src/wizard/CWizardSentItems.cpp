@@ -41,32 +41,17 @@ StepContent CWizardSentItems::StepInfo(int16_t step) {
 
 bool CWizardSentItems::ActionAnalize(int16_t mode, forms::Label* /*label*/,
                                      forms::ProgressBar* progress) {
-  try {
-    CWizard::ClearResults();
-    SetAnalizeInterrupt(false);
-    if (!folder_ || folder_->DefaultItemType() != host::olMailItem) return false;
-    // A negative mode is no option of the dialog: nothing to run.
-    if (mode < 0) return false;
-    bool result = false;
-    switch (mode) {
-      case ModeRecipients:
-        result = PrepareField(progress, mailwizard::kRecipientTemplate, {"To"});
-        break;
-      case ModeSubjectWords:
-        result = PrepareSubject(progress, mailwizard::kSubjectTemplate, {"Subject"});
-        break;
-      case ModeKeywords:
-        result = PreparePredefinedSubject(progress, mailwizard::kSubjectTemplate, {"Subject"});
-        break;
-      default:
-        result = PrepareViews(progress, folder_, *this);
-        break;
-    }
-    return result && !AnalizeInterrupt();
-  } catch (...) {
-    mailwizard::LogFailure("CSentItemsWizard.ActionAnalize");
-    return false;
-  }
+  return RunAnalysis(
+      folder_, host::olMailItem, mode, 3, "CSentItemsWizard.ActionAnalize", progress, [&] {
+        switch (mode) {
+          case 0:
+            return PrepareField(progress, mailwizard::kRecipientTemplate, {"To"});
+          case 1:
+            return PrepareSubject(progress, mailwizard::kSubjectTemplate, {"Subject"});
+          default:
+            return PreparePredefinedSubject(progress, mailwizard::kSubjectTemplate, {"Subject"});
+        }
+      });
 }
 
 bool CWizardSentItems::PrepareField(forms::ProgressBar* progress, const std::string& filterTemplate,

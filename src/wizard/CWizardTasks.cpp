@@ -34,30 +34,17 @@ StepContent CWizardTasks::StepInfo(int16_t step) {
 
 bool CWizardTasks::ActionAnalize(int16_t mode, forms::Label* /*label*/,
                                  forms::ProgressBar* progress) {
-  try {
-    CWizard::ClearResults();
-    SetAnalizeInterrupt(false);
-    if (!folder_ || folder_->DefaultItemType() != host::olTaskItem) return false;
-    bool done = false;
-    switch (mode) {
-      case 0:
-        done = PrepareContacts(progress);
-        break;
-      case 1:
-        done = PrepareCategories(progress, kCategories, {"Categories"});
-        break;
-      case 2:
-        done = PrepareLabels(progress);
-        break;
-      default:
-        done = PrepareViews(progress, folder_, *this);
-        break;
-    }
-    return done && !AnalizeInterrupt();
-  } catch (...) {
-    HandleError(G().gobjLib.get(), "CWizardTasks.ActionAnalize");
-    return false;
-  }
+  return RunAnalysis(folder_, host::olTaskItem, mode, 3, "CWizardTasks.ActionAnalize", progress,
+                     [&] {
+                       switch (mode) {
+                         case 0:
+                           return PrepareContacts(progress);
+                         case 1:
+                           return PrepareCategories(progress, kCategories, {"Categories"});
+                         default:
+                           return PrepareLabels(progress);
+                       }
+                     });
 }
 
 // The log texts below keep the names the error log has always shown.
