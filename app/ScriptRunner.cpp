@@ -57,6 +57,8 @@ const std::map<std::string, Syntax>& Commands() {
   return commands;
 }
 
+bool IsUtf8(const std::string& text) { return FromCodePoints(ToCodePoints(text)) == text; }
+
 bool IsNumber(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -128,11 +130,18 @@ std::vector<std::string> SplitScriptWords(const std::string& line) {
   return words;
 }
 
-ScriptRunner::ScriptRunner(Simulator& simulator, std::ostream& out) : sim_(simulator), out_(out) {
+ScriptRunner::ScriptRunner(Simulator& simulator, std::ostream& out, std::ostream* errors,
+                           std::string source)
+    : sim_(simulator), out_(out), errors_(errors ? *errors : out), source_(std::move(source)) {
   sim_.User().Transcript = [this](const std::string& text) {
     Print(text);
     sim_.User().Heard(text);
   };
+}
+
+ScriptRunner::~ScriptRunner() {
+  Simulator& sim = sim_;
+  sim.User().Transcript = [&sim](const std::string& text) { sim.User().Heard(text); };
 }
 
 void ScriptRunner::Print(const std::string& text) {
@@ -143,7 +152,7 @@ void ScriptRunner::Print(const std::string& text) {
 }
 
 std::optional<std::vector<ScriptRunner::Line>> ScriptRunner::Parse(
-    const std::vector<std::string>& lines, std::ostream& out) {
+    const std::vector<std::string>& lines, std::ostream& errors, const std::string& source) {
   std::vector<Line> script;
   for (size_t i = 0; i < lines.size(); ++i) {
     Line line;
@@ -151,15 +160,18 @@ std::optional<std::vector<ScriptRunner::Line>> ScriptRunner::Parse(
     line.text = Trim(lines[i]);
     if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
     if (line.text.empty() || line.text[0] == '#') continue;
+    const std::string where = source + ":" + std::to_string(line.number) + ": ";
     try {
       line.words = SplitScriptWords(line.text);
     } catch (const std::invalid_argument& e) {
-      out << "line " << line.number << ": " << e.what() << ": " << line.text << "\n";
+      errors << where << e.what() << ": " << line.text << "\n";
       return std::nullopt;
     }
+    // Blanks and tabs alone: an empty line.
+    if (line.words.empty()) continue;
     const auto command = Commands().find(line.words[0]);
     if (command == Commands().end()) {
-      out << "line " << line.number << ": unknown command \"" << line.words[0] << "\"\n";
+      errors << where << "unknown command \"" << line.words[0] << "\"\n";
       return std::nullopt;
     }
     const size_t space = line.text.find_first_of(" \t");
@@ -167,8 +179,7 @@ std::optional<std::vector<ScriptRunner::Line>> ScriptRunner::Parse(
     const size_t args =
         command->second.restIsText ? (line.rest.empty() ? 0 : 1) : line.words.size() - 1;
     if (args < command->second.minArgs || args > command->second.maxArgs) {
-      out << "line " << line.number << ": wrong number of arguments for \"" << line.words[0]
-          << "\"\n";
+      errors << where << "wrong number of arguments for \"" << line.words[0] << "\"\n";
       return std::nullopt;
     }
     script.push_back(std::move(line));
@@ -192,26 +203,37 @@ int ScriptRunner::Run(const std::vector<Line>& script, size_t first) {
 
 int ScriptRunner::RunLine(const Line& line) {
   output_.clear();
+  const std::string where = source_ + ":" + std::to_string(line.number) + ": ";
+  // What the line printed so far comes before why it stopped.
+  const auto report = [&](const std::string& text) {
+    out_.flush();
+    errors_ << where << text << "\n";
+    errors_.flush();
+  };
   try {
     Execute(line);
     if (line.words[0] == "kill") return kRunKilled;
     sim_.Loop().DoEvents();
   } catch (const BadInput& e) {
-    out_ << "line " << line.number << ": " << e.what() << "\n";
+    report(e.what());
     return kRunBadInput;
   } catch (const LineFailed& e) {
-    out_ << "line " << line.number << " failed: " << e.what() << "\n";
+    report(std::string("failed: ") + e.what());
     return kRunFailed;
   } catch (const forms::FormError& e) {
     // A person's action the window refused, such as a click on a hidden picture.
-    out_ << "line " << line.number << " failed: " << e.what() << "\n";
+    report(std::string("failed: ") + e.what());
     return kRunFailed;
   } catch (const ComError& e) {
-    out_ << "line " << line.number << " failed: " << e.Description() << " (" << e.Number() << ")\n";
+    report("failed: " + e.Description() + " (" + std::to_string(e.Number()) + ")");
+    return kRunFailed;
+  } catch (const std::exception& e) {
+    // A fault of the program itself: the transcript so far is kept and the line named.
+    report(std::string("failed: internal error: ") + e.what());
     return kRunFailed;
   }
   if (sim_.User().Failure()) {
-    out_ << "line " << line.number << " failed: " << *sim_.User().Failure() << "\n";
+    report("failed: " + *sim_.User().Failure());
     return kRunFailed;
   }
   if (line.words[0] != "expect" && line.words[0] != "expect-not") lastOutput_ = output_;
@@ -338,25 +360,40 @@ void ScriptRunner::Registry(const Line& line) {
   if (rootName == "HKEY_LOCAL_MACHINE") root = os::kHKeyLocalMachine;
   if (rootName == "HKEY_CLASSES_ROOT") root = os::kHKeyClassesRoot;
   if (root == 0 || path.empty()) throw BadInput("reg needs a key under a root key: " + full);
+  if (path.find("\\\\") != std::string::npos || path.back() == '\\') {
+    throw BadInput("a key name has an empty part: " + full);
+  }
+  for (size_t i = 2; i < words.size(); ++i) {
+    if (!IsUtf8(words[i])) throw BadInput("reg takes UTF-8 text: " + words[i]);
+  }
   os::RegistryApi& registry = *os::Os().registry;
   const auto name = [&](size_t index) {
     return words[index] == "@" ? std::string() : ToAnsi(words[index]);
   };
   if (verb == "set" && words.size() == 5) {
-    os::RegKey key = 0;
-    registry.CreateKey(root, ToAnsi(path), os::kKeyAllAccess, &key);
     std::string data;
     uint32_t type = os::kRegSz;
-    if (words[4].rfind("dword:", 0) == 0 && words[4].size() == 14) {
-      const auto number = static_cast<uint32_t>(std::stoul(words[4].substr(6), nullptr, 16));
+    if (words[4].rfind("dword:", 0) == 0) {
+      const std::string digits = words[4].substr(6);
+      if (digits.size() != 8 ||
+          digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        throw BadInput("a dword is dword: and 8 hexadecimal digits: " + words[4]);
+      }
+      const auto number = static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
       type = os::kRegDword;
       for (int i = 0; i < 4; ++i) data += static_cast<char>((number >> (8 * i)) & 0xFF);
     } else {
       data = ToAnsi(words[4]) + '\0';
     }
-    registry.SetValue(key, name(3), type, reinterpret_cast<const uint8_t*>(data.data()),
-                      static_cast<uint32_t>(data.size()));
+    os::RegKey key = 0;
+    if (registry.CreateKey(root, ToAnsi(path), os::kKeyAllAccess, &key) != os::kErrorSuccess) {
+      throw BadInput("cannot make the registry key " + full);
+    }
+    const int32_t result =
+        registry.SetValue(key, name(3), type, reinterpret_cast<const uint8_t*>(data.data()),
+                          static_cast<uint32_t>(data.size()));
     registry.CloseKey(key);
+    if (result != os::kErrorSuccess) throw BadInput("cannot set " + full + " " + words[3]);
     Print("set " + full + " " + words[3]);
   } else if (verb == "delete" && (words.size() == 3 || words.size() == 4)) {
     int32_t result = 0;
@@ -547,6 +584,7 @@ void ScriptRunner::Start(const Line& line) {
     }
   }
   if (folder && !window) throw BadInput("start --folder needs a window");
+  if (sim_.Outlook().Running()) throw BadInput("Outlook is running already: quit it first");
   for (const auto& report : sim_.Outlook().Start(window, folder)) Print(report);
   Print("explorers open: " + std::to_string(sim_.Outlook().World().explorers.size()));
 }

@@ -33,11 +33,21 @@ class ScriptRunner {
     std::string rest;                // the text after the command word, as written
   };
 
-  // Checks every line: a malformed one is reported on `out` and nullopt returned.
+  // Checks every line: a malformed one is reported on `errors` as "SOURCE:LINE: what" and
+  // nullopt returned.
   static std::optional<std::vector<Line>> Parse(const std::vector<std::string>& lines,
-                                                std::ostream& out);
+                                                std::ostream& errors,
+                                                const std::string& source = "script");
 
-  ScriptRunner(Simulator& simulator, std::ostream& out);
+  // The transcript goes to `out`; why a line failed goes to `errors` (by default `out` too),
+  // naming `source` and the line.
+  ScriptRunner(Simulator& simulator, std::ostream& out, std::ostream* errors = nullptr,
+               std::string source = "script");
+  // A dialog the host shows after the run (at its shut-down) must not print through a runner
+  // that is gone.
+  ~ScriptRunner();
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
   // Runs the lines from `first` on. After kRunKilled, ResumeAt() is the line to go on with.
   int Run(const std::vector<Line>& script, size_t first = 0);
   size_t ResumeAt() const { return resumeAt_; }
@@ -62,6 +72,8 @@ class ScriptRunner {
 
   Simulator& sim_;
   std::ostream& out_;
+  std::ostream& errors_;
+  std::string source_;
   std::string output_;      // what the current command printed
   std::string lastOutput_;  // what the previous command printed, for expect
   size_t resumeAt_ = 0;

@@ -119,6 +119,13 @@ Ending RunProcess(const SimulatorOptions& options, const ProcessBody& body,
         std::cerr << "kovelin-sim: " << e.what() << "\n";
       } catch (const kov::substitute::RegFileError& e) {
         std::cerr << "kovelin-sim: " << e.what() << "\n";
+      } catch (const std::filesystem::filesystem_error& e) {
+        std::cerr << "kovelin-sim: " << e.what() << "\n";
+      } catch (const std::exception& e) {
+        // Nothing was saved; what was printed so far is kept.
+        std::cout.flush();
+        std::cerr << "kovelin-sim: internal error: " << e.what() << "\n";
+        code = kRunFailed;
       }
     }
     std::cout.flush();
@@ -163,9 +170,10 @@ std::string Died(const Ending& ending) {
                          : "ended with exit code " + std::to_string(ending.code);
 }
 
-int RunScript(const SimulatorOptions& options, const std::vector<ScriptRunner::Line>& script) {
+int RunScript(const SimulatorOptions& options, const std::vector<ScriptRunner::Line>& script,
+              const std::string& source) {
   const ProcessBody body = [&](Simulator& simulator, const std::string& resume, Channel& channel) {
-    ScriptRunner runner(simulator, std::cout);
+    ScriptRunner runner(simulator, std::cout, &std::cerr, source);
     const int result = runner.Run(script, resume.empty() ? 0 : std::stoul(resume));
     if (result == kRunKilled) {
       channel.Write('K', std::to_string(runner.ResumeAt()));
@@ -218,6 +226,21 @@ int RunMonkey(const SimulatorOptions& options, const MonkeyProgress& start) {
   }
 }
 
+// Why the profile cannot be used, before anything in it is touched; empty when it can.
+std::string ProfileProblem(const SimulatorOptions& options) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(options.profile, ec) && !fs::is_directory(options.profile, ec)) {
+    return "the profile " + options.profile + " is not a folder";
+  }
+  const std::string store =
+      options.storeFile.empty() ? options.profile + "/store.json" : options.storeFile;
+  for (const std::string& file : {store, options.profile + "/registry.reg"}) {
+    if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) return file + " is not a file";
+  }
+  return "";
+}
+
 bool IsCount(const std::string& text) {
   return !text.empty() && text.size() < 10 &&
          text.find_first_not_of("0123456789") == std::string::npos;
@@ -263,6 +286,11 @@ int main(int argc, char** argv) {
     std::ifstream file;
     std::istream* in = &std::cin;
     if (args[i + 1] != "-") {
+      std::error_code ec;
+      if (std::filesystem::is_directory(args[i + 1], ec)) {
+        std::cerr << "kovelin-sim: the script " << args[i + 1] << " is a folder\n";
+        return kRunBadInput;
+      }
       file.open(args[i + 1]);
       if (!file) {
         std::cerr << "kovelin-sim: cannot read the script " << args[i + 1] << "\n";
@@ -303,10 +331,17 @@ int main(int argc, char** argv) {
   if (options.profile.empty()) options.profile = temporary.Path();
   options.libraryFolders = {ProgramFolder()};
   options.programFolder = ProgramFolder();
+  if (const std::string problem = ProfileProblem(options); !problem.empty()) {
+    std::cerr << "kovelin-sim: " << problem << "\n";
+    return kRunBadInput;
+  }
   if (command == "monkey") return RunMonkey(options, monkey);
 
   // A malformed script is refused before the profile is opened.
-  const auto parsed = ScriptRunner::Parse(script, std::cout);
+  const std::string source = command != "script"  ? command
+                             : args[i + 1] == "-" ? "stdin"
+                                                  : args[i + 1];
+  const auto parsed = ScriptRunner::Parse(script, std::cerr, source);
   if (!parsed) return kRunBadInput;
-  return RunScript(options, *parsed);
+  return RunScript(options, *parsed, source);
 }

@@ -233,7 +233,9 @@ CTabPtr RestoreMySettingsFromString(int16_t Index, const FolderSettings& setting
       TabDescription tab;
       for (size_t i = 0; i < captionParts.size(); ++i) {
         tab.TabCaption = captionParts[i];
-        if (i < filterParts.size()) tab.TabFilter = filterParts[i];
+        // A tab without its own filter part has none: taking the one before would write it
+        // back on the next save as if it had been stored.
+        tab.TabFilter = i < filterParts.size() ? filterParts[i] : std::string();
         bar->AddNewTab(tab);
       }
     }

@@ -545,6 +545,10 @@ void BrastowTabs::ApplyTabSelection(int16_t position) {
     try {
       mvarViewCtl_->SetFilter(F);
     } catch (...) {
+      // A tab filter the view control refuses must not pass unnoticed: it is logged with the
+      // tabs filter, and the view goes back to its own filter.
+      HandleError(g.gobjLib.get(),
+                  "BrastowTabs.ApplyTabSelection, Line:" + std::to_string(step) + ",Filter:" + T);
       try {
         mvarViewCtl_->SetFilter(V);
       } catch (...) {

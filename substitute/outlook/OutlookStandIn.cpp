@@ -85,6 +85,8 @@ std::vector<std::pair<std::string, bool>> ListedAddIns() {
 
 std::vector<std::string> OutlookStandIn::Start(bool withWindow,
                                                const host::FolderPtr& firstFolder) {
+  if (running_)
+    throw ComError(static_cast<int32_t>(0x80004005), "Outlook", "Outlook is already running.");
   std::vector<std::string> report;
   std::shared_ptr<StandInExplorer> first;
   if (withWindow) {
@@ -96,6 +98,7 @@ std::vector<std::string> OutlookStandIn::Start(bool withWindow,
     first->ShowFolder();
     world_->active = first;
   }
+  running_ = true;
   for (const auto& [progId, atStart] : ListedAddIns()) {
     auto addIn = app_->AddIns()->Add(progId);
     if (!atStart) continue;
@@ -116,6 +119,7 @@ std::vector<std::string> OutlookStandIn::Start(bool withWindow,
 }
 
 void OutlookStandIn::Quit() {
+  running_ = false;
   while (!world_->explorers.empty()) CloseExplorer(world_->explorers.back());
   for (const auto& [progId, object] : addIns_) {
     auto connection = dynamic_pointer_cast<host::IDTExtensibility2>(object);

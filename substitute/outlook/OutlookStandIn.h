@@ -52,6 +52,8 @@ class OutlookStandIn {
   // Shuts down as the host does: every window closes, then each add-in hears OnBeginShutdown
   // and OnDisconnection and is released.
   void Quit();
+  // Between Start and Quit: a second Start would connect every add-in a second time.
+  bool Running() const { return running_; }
 
   // Opens a window on a folder: raises NewExplorer, then makes it the active window (Activate).
   std::shared_ptr<StandInExplorer> OpenExplorer(const host::FolderPtr& folder);
@@ -75,6 +77,7 @@ class OutlookStandIn {
   // The bars of the last window closed, so that a later window keeps their lasting controls.
   std::shared_ptr<StandInCommandBars> lastBars_;
   std::vector<std::pair<std::string, host::ObjectPtr>> addIns_;
+  bool running_ = false;
 };
 
 // Where the host finds its add-ins, under the current user.

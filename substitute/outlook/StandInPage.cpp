@@ -1,5 +1,6 @@
 #include "outlook/StandInPage.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <pugixml.hpp>
@@ -61,11 +62,25 @@ Variant StandInElement::GetAttribute(const std::string& name, int32_t /*flags*/)
 }
 
 std::shared_ptr<StandInPage> StandInPage::Load(const std::string& path) {
+  // Only a plain file of bounded size is read: a device such as /dev/zero never ends and a pipe
+  // may never answer, and either would hold the host's start-up for good.
+  constexpr std::streamsize kMaxPageBytes = 4 << 20;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(FsPath(path), ec)) {
+    throw ComError(static_cast<int32_t>(0x800C0005), "Microsoft Office Outlook",
+                   "The page \"" + path + "\" cannot be opened.");
+  }
   std::ifstream in(FsPath(path), std::ios::binary);
   if (!in)
     throw ComError(static_cast<int32_t>(0x800C0005), "Microsoft Office Outlook",
                    "The page \"" + path + "\" cannot be opened.");
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text(static_cast<size_t>(kMaxPageBytes) + 1, '\0');
+  in.read(text.data(), kMaxPageBytes + 1);
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (static_cast<std::streamsize>(text.size()) > kMaxPageBytes) {
+    throw ComError(static_cast<int32_t>(0x800C0005), "Microsoft Office Outlook",
+                   "The page \"" + path + "\" is too large.");
+  }
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_string(text.c_str());
   if (!parsed) {

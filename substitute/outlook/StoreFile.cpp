@@ -1,8 +1,10 @@
 #include "outlook/StoreFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "base/TextFile.h"
@@ -14,6 +16,8 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kFormat = "kovelin-store/1";
+// Deeper folders are refused rather than read, written and searched by recursion.
+constexpr int kMaxFolderDepth = 100;
 
 class Reader {
  public:
@@ -24,6 +28,7 @@ class Reader {
     Expect(doc.contains("format") && doc["format"] == kFormat, "format",
            std::string("must be \"") + kFormat + "\"");
     const json& stores = Member(doc, "stores", "", json::value_t::array);
+    Expect(!stores.empty(), "stores", "must hold at least one store");
     StoreSet set;
     for (size_t i = 0; i < stores.size(); ++i) {
       const std::string at = "stores[" + std::to_string(i) + "]";
@@ -32,7 +37,7 @@ class Reader {
       auto store = std::make_shared<StoreData>();
       store->name = Text(s, "name", at);
       store->storeId = Text(s, "storeId", at);
-      store->root = ReadFolder(Member(s, "root", at, json::value_t::object), at + ".root");
+      store->root = ReadFolder(Member(s, "root", at, json::value_t::object), at + ".root", 1);
       Expect(store->root->name == store->name, at + ".root.name", "must be the store's name");
       set.stores.push_back(store);
     }
@@ -68,14 +73,23 @@ class Reader {
 
   int32_t Integer(const json& object, const char* name, const std::string& at, int32_t low,
                   int32_t high) const {
-    const json& value = Member(object, name, at, json::value_t::number_integer);
-    const auto number = value.get<int64_t>();
-    Expect(number >= low && number <= high, at + "." + name,
-           "must be from " + std::to_string(low) + " to " + std::to_string(high));
-    return static_cast<int32_t>(number);
+    return InRange(Member(object, name, at, json::value_t::number_integer), at + "." + name, low,
+                   high);
   }
 
-  std::shared_ptr<FolderData> ReadFolder(const json& f, const std::string& at) {
+  // An integer JSON value; one outside [low, high] is refused, never wrapped.
+  int32_t InRange(const json& value, const std::string& at, int32_t low, int32_t high) const {
+    const bool fits = value.is_number_unsigned()
+                          ? value.get<uint64_t>() <= static_cast<uint64_t>(std::max(high, 0)) &&
+                                value.get<uint64_t>() >= static_cast<uint64_t>(std::max(low, 0))
+                          : value.get<int64_t>() >= low && value.get<int64_t>() <= high;
+    Expect(fits, at, "must be from " + std::to_string(low) + " to " + std::to_string(high));
+    return static_cast<int32_t>(value.get<int64_t>());
+  }
+
+  std::shared_ptr<FolderData> ReadFolder(const json& f, const std::string& at, int depth) {
+    Expect(depth <= kMaxFolderDepth, at,
+           "folders are nested more than " + std::to_string(kMaxFolderDepth) + " deep");
     auto folder = std::make_shared<FolderData>();
     folder->name = Text(f, "name", at);
     folder->entryId = Text(f, "entryId", at);
@@ -114,7 +128,7 @@ class Reader {
       for (size_t i = 0; i < folders.size(); ++i) {
         const std::string cat = at + ".folders[" + std::to_string(i) + "]";
         Expect(folders[i].is_object(), cat, "must be an object");
-        folder->folders.push_back(ReadFolder(folders[i], cat));
+        folder->folders.push_back(ReadFolder(folders[i], cat, depth + 1));
       }
     }
     return folder;
@@ -137,7 +151,8 @@ class Reader {
             break;
           case PropKind::Integer:
             Expect(value.is_number_integer(), pat, "must be an integer");
-            item->Set(*prop, Variant(static_cast<int32_t>(value.get<int64_t>())));
+            item->Set(*prop, Variant(InRange(value, pat, std::numeric_limits<int32_t>::min(),
+                                             std::numeric_limits<int32_t>::max())));
             break;
           case PropKind::Boolean:
             Expect(value.is_boolean(), pat, "must be true or false");
@@ -216,7 +231,8 @@ StoreSet ParseStore(const std::string& text, const std::string& fileName) {
   json doc;
   try {
     doc = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Not only malformed text: a number too large for a double (1e400) is refused too.
     throw StoreFileError(fileName + ": not valid JSON (" + e.what() + ")");
   }
   return Reader(fileName).Read(doc);

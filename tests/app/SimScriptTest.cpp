@@ -94,17 +94,19 @@ TEST_F(SimScriptTest, FailingLinesExitWithOneAndNameTheLine) {
     std::string message;
   };
   const Case cases[] = {
-      {"explorer open\nshow folder\nexpect type: 9\n", "line 3 failed: expected to see: type: 9"},
+      {"explorer open\nshow folder\nexpect type: 9\n",
+       "script.txt:3: failed: expected to see: type: 9"},
       {"explorer open\nshow folder\nexpect-not type: 0\n",
-       "line 3 failed: expected not to see: type: 0"},
+       "script.txt:3: failed: expected not to see: type: 0"},
       {kStarted + "options\n",
-       "line 4 failed: nothing was queued for the window \"Kovelin Organizer Options\""},
+       "script.txt:4: failed: nothing was queued for the window \"Kovelin Organizer Options\""},
       {kStarted + "answer \"Kovelin Organizer Options\" Apply\noptions\n",
-       "line 5 failed: \"Apply\" cannot be used: it is disabled"},
+       "script.txt:5: failed: \"Apply\" cannot be used: it is disabled"},
       {"explorer open\noptions\n",
-       "line 2 failed: no command-bar control \"&Kovelin Organizer Options...\""},
-      {"explorer open\nclick \"Tab&s\"\n", "line 2 failed: no command-bar control \"Tab&s\""},
-      {"explorer open\nview \"No Such View\"\n", "line 2 failed: The operation failed."},
+       "script.txt:2: failed: no command-bar control \"&Kovelin Organizer Options...\""},
+      {"explorer open\nclick \"Tab&s\"\n",
+       "script.txt:2: failed: no command-bar control \"Tab&s\""},
+      {"explorer open\nview \"No Such View\"\n", "script.txt:2: failed: The operation failed."},
   };
   for (const auto& c : cases) {
     const SimRun run = Sim(c.script);
@@ -125,19 +127,28 @@ TEST_F(SimScriptTest, BadInputExitsWithTwoAndLeavesTheProfileAlone) {
     std::string message;
   };
   const Case cases[] = {
-      {"explorer open\nfrobnicate\n", "line 2: unknown command \"frobnicate\""},
-      {"enter\n", "line 1: wrong number of arguments for \"enter\""},
-      {"explorer open \"\\\\Personal Folders\n", "line 1: a quote is not closed"},
-      {"expect\n", "line 1: wrong number of arguments for \"expect\""},
+      {"explorer open\nfrobnicate\n", "script.txt:2: unknown command \"frobnicate\""},
+      {"enter\n", "script.txt:1: wrong number of arguments for \"enter\""},
+      {"explorer open \"\\\\Personal Folders\n", "script.txt:1: a quote is not closed"},
+      {"expect\n", "script.txt:1: wrong number of arguments for \"expect\""},
       // Changes made before the bad line are not kept.
       {"answer \"Kovelin Organizer - Activation\" Cancel\nstart\nwait 300\n"
        "type \"Kovelin Organizer Options\" chkContextMenu 1\nanswer \"Kovelin Organizer Options\" "
        "OK\noptions\nenter \"\\\\Personal Folders\\Nowhere\"\n",
-       "line 7: there is no folder \\\\Personal Folders\\Nowhere"},
-      {"explorer open\nexplorer activate 3\n", "line 2: there is no explorer 3"},
-      {"explorer open\nselect 999\n", "line 2: the folder has no such item"},
+       "script.txt:7: there is no folder \\\\Personal Folders\\Nowhere"},
+      {"explorer open\nexplorer activate 3\n", "script.txt:2: there is no explorer 3"},
+      {"explorer open\nselect 999\n", "script.txt:2: the folder has no such item"},
       {"explorer open\nshow registry HKEY_CURRENT_USER\\Nowhere\n",
-       "line 2: there is no registry key HKEY_CURRENT_USER\\Nowhere"},
+       "script.txt:2: there is no registry key HKEY_CURRENT_USER\\Nowhere"},
+      // Registry data that cannot be stored as written is refused, never stored changed.
+      {"explorer open\nreg set \"HKEY_CURRENT_USER\\Software\\K\" v dword:zzzzzzzz\n",
+       "script.txt:2: a dword is dword: and 8 hexadecimal digits: dword:zzzzzzzz"},
+      {"reg set \"HKEY_CURRENT_USER\\Software\\K\" v dword:123\n",
+       "script.txt:1: a dword is dword: and 8 hexadecimal digits: dword:123"},
+      {"reg set \"HKEY_CURRENT_USER\\a\\\\b\" v d\n",
+       "script.txt:1: a key name has an empty part: HKEY_CURRENT_USER\\a\\\\b"},
+      {"reg set \"HKEY_CURRENT_USER\\a\" v \"\xff\xfe\"\n", "script.txt:1: reg takes UTF-8 text"},
+      {kStarted + "start\n", "script.txt:4: Outlook is running already: quit it first"},
   };
   for (const auto& c : cases) {
     const SimRun run = Sim(c.script, "--profile " + Profile());
@@ -145,6 +156,89 @@ TEST_F(SimScriptTest, BadInputExitsWithTwoAndLeavesTheProfileAlone) {
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     EXPECT_EQ(ReadBytes(Profile() + "/store.json"), store);
     EXPECT_EQ(ReadBytes(Profile() + "/registry.reg"), registry);
+  }
+}
+
+TEST_F(SimScriptTest, UnusualLinesAndEndingsRunCleanly) {
+  struct Case {
+    std::string script;
+    std::string shown;
+  };
+  const Case cases[] = {
+      // Blanks and tabs alone are an empty line.
+      {"explorer open\n\t\n  \t \nshow folder\n", "folder: \\\\Personal Folders\\Inbox"},
+      // The run ends without quit while the options dialog is still to come: the host shuts
+      // down after the script, and the dialog prints through nothing that is gone.
+      {"answer \"Kovelin Organizer Options\" OK\nstart\nclick \"&Kovelin Organizer Options...\"\n",
+       "clicked Tools/&Kovelin Organizer Options..."},
+      {kStarted + "quit\nexplorer open\n", "explorer 1 shows"},
+  };
+  for (const auto& c : cases) {
+    const SimRun run = Sim(c.script);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(c.shown), std::string::npos) << run.output;
+  }
+}
+
+TEST_F(SimScriptTest, UnusableFilesAndFoldersAreRefused) {
+  const std::string script = folder_ / "script.txt";
+  WriteBytes(script, "explorer open\n");
+  std::filesystem::create_directories(folder_ / "dirs/store.json");
+  std::filesystem::create_directories(folder_ / "dirs2/registry.reg");
+  WriteBytes(folder_ / "plain", "x");
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"script " + folder_.Path().string(),
+       "the script " + folder_.Path().string() + " is a folder"},
+      {"--profile " + folder_ / "plain" + " script " + script, "is not a folder"},
+      {"--profile " + folder_ / "dirs" + " script " + script, "store.json is not a file"},
+      {"--profile " + folder_ / "dirs2" + " script " + script, "registry.reg is not a file"},
+  };
+  for (const auto& c : cases) {
+    const std::string command = std::string(KOVELIN_SIM) + " " + c.arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+  }
+  EXPECT_EQ(ReadBytes(folder_ / "plain"), "x");
+}
+
+TEST_F(SimScriptTest, UnusualStoreFilesAreRefused) {
+  const auto deep = [] {
+    std::string folders;
+    for (int i = 0; i < 10000; ++i)
+      folders += ",\"folders\":[{\"name\":\"x\",\"entryId\":\"d\",\"itemType\":0";
+    for (int i = 0; i < 10000; ++i) folders += "}]";
+    return folders;
+  };
+  const std::string head =
+      "{\"format\":\"kovelin-store/1\",\"stores\":[{\"name\":\"M\",\"storeId\":\"s\","
+      "\"root\":{\"name\":\"M\",\"entryId\":\"r\",\"itemType\":";
+  struct Case {
+    std::string json;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"{\"format\":\"kovelin-store/1\",\"stores\":[]}", "stores: must hold at least one store"},
+      {head + "1e400}}]}", "number overflow"},
+      {head + "0" + deep() + "}}]}", "folders are nested more than 100 deep"},
+      {head + "0,\"items\":[{\"entryId\":\"i\",\"properties\":{\"FlagStatus\":99999999999}}]}}]}",
+       "FlagStatus: must be from -2147483648 to 2147483647"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(folder_ / "odd.json", c.json);
+    const SimRun run = Sim("explorer open\n", "--store " + folder_ / "odd.json");
+    EXPECT_EQ(run.exitCode, 2) << run.output.substr(0, 2000);
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output.substr(0, 2000);
+    EXPECT_EQ(ReadBytes(folder_ / "odd.json"), c.json);
   }
 }
 

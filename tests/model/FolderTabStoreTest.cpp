@@ -69,8 +69,9 @@ TEST_F(FolderTabStoreTest, RestoreReadsCaptionsAndFiltersPositionally) {
     const char* bar;
   };
   const Case cases[] = {
-      {"11", "A|B|C", "x|y", "1/1: A=x B=y C=y"},  // a tab without a filter keeps the one before
-      {"11", "A", "x", "1/1: A=x"},                // a one-letter caption is a tab
+      {"11", "A|B|C", "x|y", "1/1: A=x B=y C="},  // a tab without a filter part has none
+      {"11", "A|B|C", "x", "1/1: A=x B= C="},
+      {"11", "A", "x", "1/1: A=x"},  // a one-letter caption is a tab
       {"11", "", "x", "1/1:"},
       {"10", "A||C", "x||z", "1/1: A=x = C=z"},
       {"03", "A|B", "", "0/3: A= B="},
@@ -89,6 +90,9 @@ TEST_F(FolderTabStoreTest, RestoreReadsCaptionsAndFiltersPositionally) {
               c.bar)
         << c.header << " " << c.captions << " " << c.filters;
   }
+  // What is written back holds only what was stored.
+  auto restored = RestoreMySettingsFromString(0, none, "11", "Sales|North|South", "Sales");
+  EXPECT_EQ(SerializeBar(*restored).filters, "Sales||");
   FolderSettings views;
   views.WithViews = 1;
   views.ViewIndex = 2;

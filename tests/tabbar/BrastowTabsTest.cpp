@@ -120,14 +120,29 @@ TEST_F(BrastowTabsTest, AViewsOwnFilterStaysInFrontOfTheTabs) {
 }
 
 TEST_F(BrastowTabsTest, TabsWithoutARealFilterAddNothingAndARejectedFilterKeepsTheOld) {
-  Open("100100010000",
-       {{{"Same", "Same"}, {"Empty", ""}, {"Bad", "\"urn:schemas:httpmail:bogus\" = 1"}}});
+  Open("100100010000", {{{"Same", "Same"},
+                         {"Empty", ""},
+                         {"Bad", "\"urn:schemas:httpmail:bogus\" = 1"},
+                         {"Open", "(\"urn:schemas:httpmail:subject\" = 'a'"}}});
   Click(0, 2);
   EXPECT_EQ(View()->Filter(), kNoRestriction);
   Click(0, 3);
   EXPECT_EQ(View()->Filter(), kNoRestriction);
+  EXPECT_EQ(LibraryLogText().find("ApplyTabSelection"), std::string::npos) << LibraryLogText();
+  // The control refuses: the previous filter stays and the refusal is logged with the tabs
+  // filter.
   Click(0, 4);
-  EXPECT_EQ(View()->Filter(), kNoRestriction);  // the control refused; the previous stays
+  EXPECT_EQ(View()->Filter(), kNoRestriction);
+  EXPECT_NE(
+      LibraryLogText().find(
+          "BrastowTabs.ApplyTabSelection, Line:11,Filter:(\"urn:schemas:httpmail:bogus\" = 1)"),
+      std::string::npos)
+      << LibraryLogText();
+  Click(0, 5);
+  EXPECT_EQ(View()->Filter(), kNoRestriction);
+  EXPECT_NE(LibraryLogText().find("Line:11,Filter:((\"urn:schemas:httpmail:subject\" = 'a')"),
+            std::string::npos)
+      << LibraryLogText();
 }
 
 TEST_F(BrastowTabsTest, CompletedTasksViewsGetTheClause) {

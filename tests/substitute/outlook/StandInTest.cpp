@@ -10,6 +10,7 @@
 #include "outlook/SampleStore.h"
 #include "outlook/StandInCdo.h"
 #include "outlook/StandInFolder.h"
+#include "outlook/StandInPage.h"
 #include "support/SmallStore.h"
 #include "support/TestSession.h"
 
@@ -524,6 +525,24 @@ TEST_F(HomePageTest, AnUnreadablePageLeavesThePlainList) {
   explorer->SetCurrentFolder(Folder("\\\\Mailbox\\Inbox"));
   EXPECT_EQ(explorer->Page(), nullptr);
   EXPECT_NE(explorer->PageError().find("not well-formed"), std::string::npos);
+}
+
+TEST(StandInPageTest, OnlyPlainFilesOfBoundedSizeAreRead) {
+  kov::testing::TempFolder folder;
+  kov::testing::WriteBytes(folder / "big.html", std::string((4 << 20) + 1, ' '));
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/zero", "cannot be opened"},
+      {folder.Path().string(), "cannot be opened"},
+      {folder / "big.html", "is too large"},
+  };
+  for (const auto& [path, message] : cases) {
+    try {
+      StandInPage::Load(path);
+      ADD_FAILURE() << path << " was read";
+    } catch (const ComError& e) {
+      EXPECT_NE(e.Description().find(message), std::string::npos) << e.Description();
+    }
+  }
 }
 
 }  // namespace
