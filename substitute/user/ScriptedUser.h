@@ -21,7 +21,8 @@ class ScriptedUser : public forms::ModalDriver {
   // Queues typing into a control of the next window titled `title` (a text box gets the text,
   // a check box is clicked to the value "0" or "1", an option button is clicked, an up-down
   // control is set to the number; a list view takes "check N", "uncheck N", "select N" or
-  // "dblclick", N counting its rows from 1).
+  // "dblclick [N]", N counting its rows from 1; an empty control name means the window's first
+  // list view).
   void Type(const std::string& title, const std::string& control, const std::string& text);
   // Queues the button that window gets: a caption ("OK", "No to All", with or without "&"), or
   // "Esc", "Enter", or "Close" (the window's frame). For a file dialog: the path, or "Cancel".
