@@ -113,6 +113,44 @@ TEST_F(SimScriptTest, FailingLinesExitWithOneAndNameTheLine) {
   }
 }
 
+TEST_F(SimScriptTest, TheWizardIsDrivenFromAScript) {
+  // Cancel during the analysis keeps the four senders met so far; two checked rows merge under
+  // a typed caption, a double-click renames another.
+  const SimRun run =
+      Sim("start\n"
+          "answer \"Kovelin Organizer - Activation\" Yes\n"
+          "type \"Kovelin Organizer - Folder Wizard (Projects)\" Right 0\n"
+          "type \"Kovelin Organizer - Folder Wizard (Projects)\" Bottom 0\n"
+          "type \"Kovelin Organizer - Folder Wizard (Projects)\" Left 0\n"
+          "answer \"Kovelin Organizer - Folder Wizard (Projects)\" \"Next>\"\n"
+          "answer-during \"Kovelin Organizer - Top Tabs Setup (Projects)\" Cancel 5\n"
+          "answer \"Kovelin Organizer - Top Tabs Setup (Projects)\" \"Next>\"\n"
+          "list \"Kovelin Organizer - Top Tabs Setup (Projects)\" check 1\n"
+          "list \"Kovelin Organizer - Top Tabs Setup (Projects)\" check 2\n"
+          "list \"Kovelin Organizer - Top Tabs Setup (Projects)\" uncheck 2\n"
+          "list \"Kovelin Organizer - Top Tabs Setup (Projects)\" check 3\n"
+          "answer \"Kovelin Organizer - Top Tabs Setup (Projects)\" \"Merge...\"\n"
+          "answer \"Kovelin Organizer - Merge Tabs\" OK\n"
+          "type \"Kovelin Organizer - Rename Tab\" txtNewCaption Colleagues\n"
+          "answer \"Kovelin Organizer - Rename Tab\" OK\n"
+          "list \"Kovelin Organizer - Top Tabs Setup (Projects)\" dblclick 2\n"
+          "type \"Kovelin Organizer - Rename Tab\" txtNewCaption Second\n"
+          "answer \"Kovelin Organizer - Rename Tab\" OK\n"
+          "answer \"Kovelin Organizer - Top Tabs Setup (Projects)\" \"Next>\"\n"
+          "answer \"Kovelin Organizer - Top Tabs Setup (Projects)\" Finish\n"
+          "enter \"\\\\Personal Folders\\Projects\"\n"
+          "wait 300\n"
+          "show tabs\n"
+          "quit\n",
+          "--virtual-clock");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const char* seen :
+       {"-> Cancel (while busy)", "    [ ]   | Hugo Zimmer | 1\n", "    [ ]   | Colleagues | 2\n",
+        "-> list: uncheck 2", "top: *All | Colleagues | Second | Hugo Zimmer\n"}) {
+    EXPECT_NE(run.output.find(seen), std::string::npos) << seen << "\n" << run.output;
+  }
+}
+
 TEST_F(SimScriptTest, BadInputExitsWithTwoAndLeavesTheProfileAlone) {
   // A first run makes the profile.
   ASSERT_EQ(Sim("explorer open\n", "--profile " + Profile()).exitCode, 0);
