@@ -110,6 +110,7 @@ void ScriptedUser::Perform(Form& form, const Action& action) {
     Button* target = form.FindButton(button);
     if (target == nullptr)
       throw FormError("\"" + form.Caption + "\" has no button \"" + button + "\"");
+    if (PressOnDisabledDoesNothing && !target->Enabled) return;
     return target->PerformClick();
   }
   Control* control =
@@ -175,8 +176,9 @@ void ScriptedUser::ShowModal(Form& form) {
           Say("-> " + action.text);
           if (DescribeAfterEachPress && form.IsShown()) Say(form.Describe());
         } else if (action.kind == Action::TypeText && DescribeAfterEachPress) {
-          Say("-> " + (action.control.empty() ? std::string("list") : action.control) + ": " +
-              action.text);
+          // Not "-> ": that marks a press, after which the window counts as answered.
+          Say(action.control.empty() ? "list: " + action.text
+                                     : "typed " + action.control + ": " + action.text);
         }
       }
     } catch (const FormError& e) {

@@ -50,6 +50,11 @@ class ScriptedUser : public forms::ModalDriver {
   // dialog that walks through steps in one window).
   bool DescribeAfterEachPress = false;
 
+  // When set, pressing a disabled button does nothing and the window waits for its next answer,
+  // as for a person clicking a greyed button; otherwise the script fails there. For a chooser
+  // that picks its button before its typing has changed which ones are enabled.
+  bool PressOnDisabledDoesNothing = false;
+
   // Receives what a person would see: each window as it shows and the answer it got.
   std::function<void(const std::string&)> Transcript;
 

@@ -146,7 +146,7 @@ TEST_F(SimScriptTest, TheWizardIsDrivenFromAScript) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   for (const char* seen :
        {"-> Cancel (while busy)", "    [ ]   | Hugo Zimmer | 1\n", "    [ ]   | Colleagues | 2\n",
-        "-> list: uncheck 2", "top: *All | Colleagues | Second | Hugo Zimmer\n"}) {
+        "list: uncheck 2", "top: *All | Colleagues | Second | Hugo Zimmer\n"}) {
     EXPECT_NE(run.output.find(seen), std::string::npos) << seen << "\n" << run.output;
   }
 }
