@@ -71,6 +71,9 @@ Monkey::Monkey(Simulator& simulator, ScriptRunner& runner, std::ostringstream& t
   };
   chooser.fileDialog = [](const forms::FileDialogRequest&) { return std::string("Cancel"); };
   sim_.User().SetFallback(std::move(chooser));
+  // A box the monkey unchecks may disable the button it picked together with it (the wizard's
+  // last bar box and its Next>).
+  sim_.User().PressOnDisabledDoesNothing = true;
 }
 
 int Monkey::Pick(int count) {

@@ -43,16 +43,23 @@ struct Syntax {
 
 const std::map<std::string, Syntax>& Commands() {
   static const std::map<std::string, Syntax> commands = {
-      {"explorer", {1, 2, false}},  {"enter", {1, 1, false}},        {"view", {1, 1, false}},
-      {"select", {1, 1000, false}}, {"context-menu", {0, 0, false}}, {"click", {1, 1, false}},
-      {"answer", {2, 2, false}},    {"type", {3, 3, false}},         {"wait", {1, 1, false}},
-      {"show", {1, 2, false}},      {"expect", {1, 1, true}},        {"expect-not", {1, 1, true}},
-      {"options", {0, 0, false}},   {"prompt", {1, 1, false}},       {"start", {0, 3, false}},
-      {"quit", {0, 0, false}},      {"properties", {1, 1, false}},   {"reg", {2, 4, false}},
-      {"tab", {2, 2, false}},       {"showall", {0, 0, false}},      {"resize", {2, 2, false}},
-      {"tab-menu", {2, 2, false}},  {"control-menu", {0, 0, false}}, {"folder-menu", {0, 0, false}},
-      {"menu", {1, 1, false}},      {"key", {1, 1, false}},          {"drag", {2, 2, false}},
-      {"snapshot", {1, 1, false}},  {"kill", {0, 0, false}},         {"analyze", {2, 4, false}},
+      {"explorer", {1, 2, false}},      {"enter", {1, 1, false}},
+      {"view", {1, 1, false}},          {"select", {1, 1000, false}},
+      {"context-menu", {0, 0, false}},  {"click", {1, 1, false}},
+      {"answer", {2, 2, false}},        {"type", {3, 3, false}},
+      {"wait", {1, 1, false}},          {"show", {1, 2, false}},
+      {"expect", {1, 1, true}},         {"expect-not", {1, 1, true}},
+      {"options", {0, 0, false}},       {"prompt", {1, 1, false}},
+      {"start", {0, 3, false}},         {"quit", {0, 0, false}},
+      {"properties", {1, 1, false}},    {"reg", {2, 4, false}},
+      {"tab", {2, 2, false}},           {"showall", {0, 0, false}},
+      {"resize", {2, 2, false}},        {"tab-menu", {2, 2, false}},
+      {"control-menu", {0, 0, false}},  {"folder-menu", {0, 0, false}},
+      {"menu", {1, 1, false}},          {"key", {1, 1, false}},
+      {"drag", {2, 2, false}},          {"snapshot", {1, 1, false}},
+      {"kill", {0, 0, false}},          {"analyze", {2, 4, false}},
+      {"list", {2, 3, false}},          {"spin", {3, 3, false}},
+      {"answer-during", {3, 3, false}},
   };
   return commands;
 }
@@ -133,6 +140,8 @@ std::vector<std::string> SplitScriptWords(const std::string& line) {
 ScriptRunner::ScriptRunner(Simulator& simulator, std::ostream& out, std::ostream* errors,
                            std::string source)
     : sim_(simulator), out_(out), errors_(errors ? *errors : out), source_(std::move(source)) {
+  // A dialog that walks through steps in one window (the wizard) shows each step as it comes.
+  sim_.User().DescribeAfterEachPress = true;
   sim_.User().Transcript = [this](const std::string& text) {
     Print(text);
     sim_.User().Heard(text);
@@ -622,6 +631,23 @@ void ScriptRunner::Execute(const Line& line) {
     sim_.User().Answer(words[1], words[2]);
   } else if (command == "type") {
     sim_.User().Type(words[1], words[2], words[3]);
+  } else if (command == "list") {
+    const std::string& action = words[2];
+    const bool numbered = action == "check" || action == "uncheck" || action == "select";
+    if (!numbered && action != "dblclick") {
+      throw BadInput("list takes check, uncheck, select or dblclick");
+    }
+    if (words.size() == 4 && !IsNumber(words[3])) throw BadInput("list takes a row number");
+    if (numbered && words.size() != 4) throw BadInput("list " + action + " takes a row number");
+    sim_.User().Type(words[1], "", words.size() == 4 ? action + " " + words[3] : action);
+  } else if (command == "spin") {
+    if (!IsNumber(words[3])) throw BadInput("spin takes a number");
+    sim_.User().Type(words[1], words[2], words[3]);
+  } else if (command == "answer-during") {
+    if (!IsNumber(words[3]) || Val(words[3]) < 1) {
+      throw BadInput("answer-during takes a count of at least 1");
+    }
+    sim_.User().PressWhileBusy(words[1], words[2], Val(words[3]));
   } else if (command == "wait") {
     if (!IsNumber(words[1])) throw BadInput("wait takes milliseconds");
     sim_.Wait(Val(words[1]));

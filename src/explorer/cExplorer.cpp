@@ -341,16 +341,12 @@ bool cExplorer::CheckFolderQuickStart(FolderSettings& settings) {
         return false;
       }
     }
+    // A wizard left by Cancel stores nothing: the bars and the settings stay as they were.
     FolderSettings chosen = settings;
-    const bool finished = RunFolderWizard(*mvarCurentTab, 60, chosen, true);
-    if (finished) {
-      settings = chosen;
-    } else {
-      settings.Enabled = 1;
-      for (size_t i = 0; i < 4; ++i) settings.TabEnabled[i] = 1;
-    }
+    if (!RunFolderWizard(*mvarCurentTab, 60, chosen, true)) return false;
+    settings = chosen;
     mvarCurentTab->SaveSettings(settings, true);
-    return finished;
+    return true;
   } catch (...) {
     HandleError(G().gobjLib.get(), "CheckFolderQuickStart");
     return false;

@@ -220,10 +220,11 @@ void FirstEntryPrompt() {
       settings.SaveLastClick = 1;
       settings.MultiLine[1] = 1;
       settings.MultiLine[3] = 1;
-      if (RunFolderWizard(ct, 60, settings, true)) {
-        settings.Enabled = 1;
-        settings.SaveLastClick = 1;
-      }
+      // A wizard left by Cancel stores nothing: the folder stays as it was and is asked about
+      // again next time.
+      if (!RunFolderWizard(ct, 60, settings, true)) break;
+      settings.Enabled = 1;
+      settings.SaveLastClick = 1;
       ct.SaveSettings(settings, true);
       ReselectFolder(ct.Folder(), wrapper->Explorer());
       break;

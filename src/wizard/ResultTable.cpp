@@ -38,6 +38,18 @@ ResultRow& ResultTable::Append(ResultRow row) {
   return *added;
 }
 
+ResultRow& ResultTable::AppendUnlisted(ResultRow row) {
+  row.Id = nextId_++;
+  rows_.push_back(std::make_unique<ResultRow>(std::move(row)));
+  return *rows_.back();
+}
+
+void ResultTable::Forget(const ResultRow* row) {
+  // Rows that share a Value with an unlisted one must keep their own entry.
+  const auto entry = byValue_.find(Key(row->Value));
+  if (entry != byValue_.end() && entry->second == row) byValue_.erase(entry);
+}
+
 void ResultTable::Rename(int64_t id, const std::string& value) {
   ResultRow* row = ById(id);
   if (row == nullptr) throw ComError::Vb(vberr::InvalidProcedureCall);
@@ -46,7 +58,7 @@ void ResultTable::Rename(int64_t id, const std::string& value) {
   if (holder != byValue_.end() && holder->second != row) {
     throw ComError::Vb(vberr::KeyAlreadyInCollection);
   }
-  byValue_.erase(Key(row->Value));
+  Forget(row);
   row->Value = value;
   byValue_[key] = row;
 }
@@ -55,7 +67,7 @@ bool ResultTable::Remove(int64_t id) {
   const auto at =
       std::find_if(rows_.begin(), rows_.end(), [id](const auto& row) { return row->Id == id; });
   if (at == rows_.end()) return false;
-  byValue_.erase(Key((*at)->Value));
+  Forget(at->get());
   rows_.erase(at);
   return true;
 }

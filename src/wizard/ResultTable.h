@@ -47,6 +47,9 @@ class ResultTable {
   // Appends a row (its Id is assigned here and returned in the row). The caller guarantees that
   // no row has an equal Value yet; a second one raises (ComError 457, as a duplicate key does).
   ResultRow& Append(ResultRow row);
+  // Appends a row that the Value look-up never finds: a tab the bar already has comes back as
+  // it is, even when its caption equals a found value or another tab's.
+  ResultRow& AppendUnlisted(ResultRow row);
   // Gives a row another Value (the result editing renames rows); raises ComError 457 when
   // another row already has an equal one. Renaming a row to a different spelling of its own
   // Value is allowed.
@@ -65,6 +68,7 @@ class ResultTable {
 
  private:
   static std::string Key(const std::string& value);
+  void Forget(const ResultRow* row);
 
   std::vector<std::unique_ptr<ResultRow>> rows_;
   std::unordered_map<std::string, ResultRow*> byValue_;

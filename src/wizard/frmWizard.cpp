@@ -396,7 +396,7 @@ void frmWizard::RunAnalysis() {
   // The window was closed under the analysis: there is nothing left to show.
   if (!IsShown()) return;
   ElimiateRows();
-  FillResults(chkRemoveTabs.Value() == 0 && mvarBar->Enable() != 0, true);
+  FillResults(chkRemoveTabs.Value() == 0, true);
   cmdAdd.Enabled = chkMax.Value() == 1 && chkMax.Enabled && mvarReserve.has_value();
   cmdMerge.Enabled = false;
   mvarStep = 3;
@@ -613,10 +613,16 @@ void frmWizard::ElimiateRows() try {
 
 void frmWizard::AddExistingTabs() {
   if (!mvarBar) return;
+  // Each tab keeps its own row as the person left it: cleaning its caption or merging it with an
+  // equal found value would change or lose a tab that "Remove existing Tabs" promised to keep.
+  ResultTable& table = mvarWizard->Results();
   for (const auto& tab : *mvarBar->tabs) {
-    std::string caption = tab.TabCaption;
-    std::string tooltip;
-    mvarWizard->AddResult(caption, tab.TabFilter, ExistingRank, tooltip);
+    ResultRow row;
+    row.Value = tab.TabCaption;
+    row.Filter = tab.TabFilter;
+    row.Rank = ExistingRank;
+    row.Sort = table.Count() + 1;
+    table.AppendUnlisted(std::move(row));
   }
 }
 

@@ -17,6 +17,13 @@ namespace {
 // HTML Help's command for a help context, as a message box's Help button sends it.
 constexpr uint32_t kHhHelpContext = 0x0F;
 
+Control* FirstListView(const Form& form) {
+  for (Control* control : form.Controls()) {
+    if (dynamic_cast<ListView*>(control) != nullptr) return control;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void ScriptedUser::Type(const std::string& title, const std::string& control,
@@ -103,11 +110,15 @@ void ScriptedUser::Perform(Form& form, const Action& action) {
     Button* target = form.FindButton(button);
     if (target == nullptr)
       throw FormError("\"" + form.Caption + "\" has no button \"" + button + "\"");
+    if (PressOnDisabledDoesNothing && !target->Enabled) return;
     return target->PerformClick();
   }
-  Control* control = form.FindControl(action.control);
+  Control* control =
+      action.control.empty() ? FirstListView(form) : form.FindControl(action.control);
   if (control == nullptr) {
-    throw FormError("\"" + form.Caption + "\" has no control \"" + action.control + "\"");
+    throw FormError(
+        "\"" + form.Caption + "\" has no " +
+        (action.control.empty() ? std::string("list") : "control \"" + action.control + "\""));
   }
   if (auto* text = dynamic_cast<TextBox*>(control)) return text->Type(action.text);
   if (auto* check = dynamic_cast<CheckBox*>(control)) {
@@ -124,6 +135,7 @@ void ScriptedUser::Perform(Form& form, const Action& action) {
     const std::vector<std::string> words = Split(Trim(action.text), " ");
     const int32_t row = words.size() > 1 ? Val(words[1]) : 0;
     const bool known = row >= 1 && row <= view->Count();
+    if (words[0] == "dblclick" && known) view->Select(row);
     if (words[0] == "dblclick" && view->SelectedIndex() > 0) return view->PerformDblClick();
     if (words[0] == "check" && known) return view->SetChecked(row, true);
     if (words[0] == "uncheck" && known) return view->SetChecked(row, false);
@@ -163,6 +175,10 @@ void ScriptedUser::ShowModal(Form& form) {
         if (action.kind == Action::Press) {
           Say("-> " + action.text);
           if (DescribeAfterEachPress && form.IsShown()) Say(form.Describe());
+        } else if (action.kind == Action::TypeText && DescribeAfterEachPress) {
+          // Not "-> ": that marks a press, after which the window counts as answered.
+          Say(action.control.empty() ? "list: " + action.text
+                                     : "typed " + action.control + ": " + action.text);
         }
       }
     } catch (const FormError& e) {

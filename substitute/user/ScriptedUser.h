@@ -21,7 +21,8 @@ class ScriptedUser : public forms::ModalDriver {
   // Queues typing into a control of the next window titled `title` (a text box gets the text,
   // a check box is clicked to the value "0" or "1", an option button is clicked, an up-down
   // control is set to the number; a list view takes "check N", "uncheck N", "select N" or
-  // "dblclick", N counting its rows from 1).
+  // "dblclick [N]", N counting its rows from 1; an empty control name means the window's first
+  // list view).
   void Type(const std::string& title, const std::string& control, const std::string& text);
   // Queues the button that window gets: a caption ("OK", "No to All", with or without "&"), or
   // "Esc", "Enter", or "Close" (the window's frame). For a file dialog: the path, or "Cancel".
@@ -48,6 +49,11 @@ class ScriptedUser : public forms::ModalDriver {
   // When set, a window that stays open after a button press is shown again as it now looks (a
   // dialog that walks through steps in one window).
   bool DescribeAfterEachPress = false;
+
+  // When set, pressing a disabled button does nothing and the window waits for its next answer,
+  // as for a person clicking a greyed button; otherwise the script fails there. For a chooser
+  // that picks its button before its typing has changed which ones are enabled.
+  bool PressOnDisabledDoesNothing = false;
 
   // Receives what a person would see: each window as it shows and the answer it got.
   std::function<void(const std::string&)> Transcript;

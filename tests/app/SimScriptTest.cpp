@@ -115,6 +115,44 @@ TEST_F(SimScriptTest, FailingLinesExitWithOneAndNameTheLine) {
   }
 }
 
+TEST_F(SimScriptTest, TheWizardIsDrivenFromAScript) {
+  // Cancel during the analysis keeps the four senders met so far; two checked rows merge under
+  // a typed caption, a double-click renames another.
+  const SimRun run =
+      Sim("start\n"
+          "answer \"Kovelin Organizer - Activation\" Yes\n"
+          "type \"Kovelin Organizer - Folder Wizard (Projects)\" Right 0\n"
+          "type \"Kovelin Organizer - Folder Wizard (Projects)\" Bottom 0\n"
+          "type \"Kovelin Organizer - Folder Wizard (Projects)\" Left 0\n"
+          "answer \"Kovelin Organizer - Folder Wizard (Projects)\" \"Next>\"\n"
+          "answer-during \"Kovelin Organizer - Top Tabs Setup (Projects)\" Cancel 5\n"
+          "answer \"Kovelin Organizer - Top Tabs Setup (Projects)\" \"Next>\"\n"
+          "list \"Kovelin Organizer - Top Tabs Setup (Projects)\" check 1\n"
+          "list \"Kovelin Organizer - Top Tabs Setup (Projects)\" check 2\n"
+          "list \"Kovelin Organizer - Top Tabs Setup (Projects)\" uncheck 2\n"
+          "list \"Kovelin Organizer - Top Tabs Setup (Projects)\" check 3\n"
+          "answer \"Kovelin Organizer - Top Tabs Setup (Projects)\" \"Merge...\"\n"
+          "answer \"Kovelin Organizer - Merge Tabs\" OK\n"
+          "type \"Kovelin Organizer - Rename Tab\" txtNewCaption Colleagues\n"
+          "answer \"Kovelin Organizer - Rename Tab\" OK\n"
+          "list \"Kovelin Organizer - Top Tabs Setup (Projects)\" dblclick 2\n"
+          "type \"Kovelin Organizer - Rename Tab\" txtNewCaption Second\n"
+          "answer \"Kovelin Organizer - Rename Tab\" OK\n"
+          "answer \"Kovelin Organizer - Top Tabs Setup (Projects)\" \"Next>\"\n"
+          "answer \"Kovelin Organizer - Top Tabs Setup (Projects)\" Finish\n"
+          "enter \"\\\\Personal Folders\\Projects\"\n"
+          "wait 300\n"
+          "show tabs\n"
+          "quit\n",
+          "--virtual-clock");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const char* seen :
+       {"-> Cancel (while busy)", "    [ ]   | Hugo Zimmer | 1\n", "    [ ]   | Colleagues | 2\n",
+        "list: uncheck 2", "top: *All | Colleagues | Second | Hugo Zimmer\n"}) {
+    EXPECT_NE(run.output.find(seen), std::string::npos) << seen << "\n" << run.output;
+  }
+}
+
 TEST_F(SimScriptTest, BadInputExitsWithTwoAndLeavesTheProfileAlone) {
   // A first run makes the profile.
   ASSERT_EQ(Sim("explorer open\n", "--profile " + Profile()).exitCode, 0);
@@ -138,6 +176,14 @@ TEST_F(SimScriptTest, BadInputExitsWithTwoAndLeavesTheProfileAlone) {
        "script.txt:7: there is no folder \\\\Personal Folders\\Nowhere"},
       {"explorer open\nexplorer activate 3\n", "script.txt:2: there is no explorer 3"},
       {"explorer open\nselect 999\n", "script.txt:2: the folder has no such item"},
+      {"explorer open\nlist \"Kovelin Organizer - Top Tabs Setup (Inbox)\" frob 1\n",
+       "script.txt:2: list takes check, uncheck, select or dblclick"},
+      {"explorer open\nlist \"Kovelin Organizer - Top Tabs Setup (Inbox)\" check\n",
+       "script.txt:2: list check takes a row number"},
+      {"explorer open\nspin \"Kovelin Organizer - Top Tabs Setup (Inbox)\" UpDownMax x\n",
+       "script.txt:2: spin takes a number"},
+      {"explorer open\nanswer-during \"Kovelin Organizer - Top Tabs Setup (Inbox)\" Cancel 0\n",
+       "script.txt:2: answer-during takes a count of at least 1"},
       {"explorer open\nshow registry HKEY_CURRENT_USER\\Nowhere\n",
        "script.txt:2: there is no registry key HKEY_CURRENT_USER\\Nowhere"},
       // Registry data that cannot be stored as written is refused, never stored changed.

@@ -118,18 +118,24 @@ TEST_F(FolderSwitchTest, TheTabsButtonTogglesTheFolderTwice) {
 }
 
 TEST_F(FolderSwitchTest, TheFirstEntryPromptsAnswersWriteTheirValues) {
+  const char* const start = "Kovelin Organizer - Folder Wizard (Sent Items)";
+  const char* const top = "Kovelin Organizer - Top Tabs Setup (Sent Items)";
   struct Case {
+    const char* name;
     const char* press;
+    bool finish;  // "Yes" starts the wizard: walked to Finish for the Top bar alone, or cancelled
     const char* allFolders;
     const char* quick;
-    bool asked;  // the folder's record was saved
+    bool saved;  // the folder's record was written
+    bool askedAgain;
   };
-  const Case cases[] = {{"No to All", "0", "(none)", false},
-                        {"No", "(none)", "0", false},
-                        {"Cancel", "(none)", "(none)", false},
-                        {"Yes", "(none)", "0", true}};
+  const Case cases[] = {{"No to All", "No to All", false, "0", "(none)", false, false},
+                        {"No", "No", false, "(none)", "0", false, false},
+                        {"Cancel", "Cancel", false, "(none)", "(none)", false, true},
+                        {"Yes, wizard cancelled", "Yes", false, "(none)", "(none)", false, true},
+                        {"Yes, wizard finished", "Yes", true, "(none)", "0", true, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.press);
+    SCOPED_TRACE(c.name);
     Launch();
     const std::string id = Folder("\\\\Mailbox\\Sent Items")->EntryID();
     for (const std::string& name : {std::string("AllFolders"), id, id + "Quick"}) {
@@ -139,20 +145,34 @@ TEST_F(FolderSwitchTest, TheFirstEntryPromptsAnswersWriteTheirValues) {
     Window()->SetCurrentFolder(Folder("\\\\Mailbox\\Sent Items"));
     EXPECT_TRUE(state_.PromptPending);
     user_.Answer("Kovelin Organizer - Activation", c.press);
-    // "Yes" starts the wizard; the person leaves it at once.
-    if (std::string(c.press) == "Yes") {
-      user_.Answer("Kovelin Organizer - Folder Wizard (Sent Items)", "Cancel");
+    if (c.finish) {
+      for (const char* other : {"Right", "Bottom", "Left"}) user_.Type(start, other, "0");
+      user_.Answer(start, "Next>");
+      user_.Answer(top, "Next>");
+      user_.Answer(top, "Next>");
+      user_.Answer(top, "Finish");
+    } else if (std::string(c.press) == "Yes") {
+      user_.Answer(start, "Cancel");
     }
     loop_.FastForwardBy(100);
     EXPECT_FALSE(state_.PromptPending);
     EXPECT_EQ(FolderValue("AllFolders"), c.allFolders);
     EXPECT_EQ(FolderValue(id + "Quick"), c.quick);
-    EXPECT_EQ(FolderValue(id) != "(none)", c.asked);
+    EXPECT_EQ(FolderValue(id) != "(none)", c.saved);
+    // A finished wizard enables the folder with its Top bar shown; a cancelled one stores
+    // nothing and leaves the folder as plain as it was.
+    EXPECT_EQ(Data("\\\\Mailbox\\Sent Items").webViewOn, c.finish);
+    if (c.finish) {
+      const std::string stored = FolderValue(id);
+      EXPECT_EQ(stored.substr(0, 1), "1");     // enabled
+      EXPECT_EQ(stored.substr(3, 4), "1000");  // the Top bar alone shown
+    }
     EXPECT_FALSE(user_.Failure().has_value()) << *user_.Failure();
-    // Entering again asks again only after Cancel.
+    EXPECT_TRUE(user_.Unused().empty());
+    // Entering again asks again only when nothing was decided.
     Window()->SetCurrentFolder(Folder("\\\\Mailbox\\Inbox"));
     Window()->SetCurrentFolder(Folder("\\\\Mailbox\\Sent Items"));
-    EXPECT_EQ(state_.PromptPending, std::string(c.press) == "Cancel");
+    EXPECT_EQ(state_.PromptPending, c.askedAgain);
     if (state_.PromptPending) {
       user_.Answer("Kovelin Organizer - Activation", "Cancel");
       loop_.FastForwardBy(100);

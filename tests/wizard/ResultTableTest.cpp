@@ -82,5 +82,22 @@ TEST(ResultTable, OrdersByRankThenSortAndBySort) {
   EXPECT_EQ(Values(table.BySort()), "c b d a ");
 }
 
+TEST(ResultTable, UnlistedRowsShareValuesWithoutDisturbingTheListedOne) {
+  ResultTable table;
+  const int64_t found = table.Append(RowOf("Ann")).Id;
+  const int64_t kept = table.AppendUnlisted(RowOf("Ann", ExistingRank)).Id;
+  const int64_t twin = table.AppendUnlisted(RowOf("Ann", ExistingRank)).Id;
+  EXPECT_EQ(table.Count(), 3);
+  ASSERT_NE(table.Find("ann"), nullptr);
+  EXPECT_EQ(table.Find("ann")->Id, found);
+  // Renaming or removing an unlisted twin leaves the look-up on the found row.
+  table.Rename(kept, "Anne");
+  EXPECT_TRUE(table.Remove(twin));
+  ASSERT_NE(table.Find("Ann"), nullptr);
+  EXPECT_EQ(table.Find("Ann")->Id, found);
+  EXPECT_EQ(table.Find("Anne")->Id, kept);
+  EXPECT_EQ(Values(table.BySort()), "Ann Anne ");
+}
+
 }  // namespace
 }  // namespace kov

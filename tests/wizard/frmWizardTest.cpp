@@ -160,6 +160,37 @@ TEST_F(frmWizardTest, CancelDuringTheAnalysisKeepsWhatWasFound) {
   }
 }
 
+TEST_F(frmWizardTest, KeptTabsComeBackVerbatimAsTheirOwnRows) {
+  // A caption the analysis also finds, the same caption twice, and one that a found value could
+  // never have (an apostrophe and a question mark), each with a filter of the person's own.
+  const std::vector<TabDescription> kept = {
+      {"Ann", "\"urn:schemas:httpmail:subject\" = 'mine'", ""},
+      {"Ann", "\"urn:schemas:httpmail:subject\" = 'also mine'", ""},
+      {"it's done?", "\"urn:schemas:httpmail:subject\" LIKE '%#%'", ""}};
+  for (const int16_t shown : {1, 0}) {
+    Bar(0)->RemoveTabs();
+    for (const auto& tab : kept) Bar(0)->tabs->Add(tab);
+    Bar(0)->SetEnable(shown);
+    user_.Answer(kStart, "Next>");
+    user_.Type(kTop, "chkRemoveTabs", "0");
+    user_.Answer(kTop, "Next>");
+    user_.Answer(kTop, "Next>");
+    user_.Answer(kTop, "Finish");
+    FolderSettings settings;
+    ASSERT_TRUE(RunFolderWizard(tabs_, 0, settings, true)) << shown;
+    NoFailure();
+    EXPECT_EQ(Captions(0), (V{"Ann", "Ann", "it's done?", "Ann", "Bob", "Cyd", "Dee", "Eve"}))
+        << shown;
+    for (size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_EQ(Bar(0)->tabs->Item(static_cast<int32_t>(i + 1)).TabFilter, kept[i].TabFilter)
+          << shown;
+    }
+    // The found "Ann" is a row of its own with the filter the analysis made.
+    EXPECT_EQ(Selected(kInbox, Bar(0)->tabs->Item(4).TabFilter).size(), 5u) << shown;
+    EXPECT_EQ(Bar(0)->Enable(), 1);
+  }
+}
+
 TEST_F(frmWizardTest, SeveralBarsInOneRun) {
   user_.Answer(kStart, "Next>");
   user_.Answer(kTop, "Next>");
