@@ -129,9 +129,12 @@ std::vector<std::string> Monkey::FormAnswer(const forms::Form& form, int attempt
   std::vector<std::string> buttons;
   std::vector<std::string> seenCaptions;
   std::vector<const forms::Control*> typeable;
+  // Enter and Esc are keys a person presses only where the window has a button for them.
+  bool hasDefault = false;
   for (const forms::Control* control : form.Controls()) {
     if (const auto* button = dynamic_cast<const forms::Button*>(control)) {
       if (!button->Visible) continue;
+      if (button->Default) hasDefault = true;
       const std::string key = Bare(button->Caption);
       if (std::find(seenCaptions.begin(), seenCaptions.end(), key) != seenCaptions.end()) continue;
       seenCaptions.push_back(key);
@@ -175,7 +178,8 @@ std::vector<std::string> Monkey::FormAnswer(const forms::Form& form, int attempt
     press = PickOf(kLeave);
   } else if (Chance(10)) {
     static const std::vector<std::string> kKeys = {"Esc", "Enter", "Close"};
-    press = PickOf(kKeys);
+    static const std::vector<std::string> kNoEnter = {"Esc", "Close"};
+    press = PickOf(hasDefault ? kKeys : kNoEnter);
   } else {
     press = PickOf(buttons);
   }
