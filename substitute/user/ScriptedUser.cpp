@@ -61,6 +61,11 @@ void ScriptedUser::PressAfter(Form& form, const std::string& button, int turns,
     // The window may be gone by now; then the press has nothing to reach.
     if (shown.expired() || !form.IsShown()) return;
     if (turns > 1) return PressAfter(form, button, turns - 1, shown);
+    if (TextEquals(button, "Close")) {
+      Say("-> Close (while busy)");
+      form.CloseByFrame();
+      return;
+    }
     Button* target = form.FindButton(button);
     if (target == nullptr || !target->Enabled) {
       Fail("\"" + form.Caption + "\" has no enabled button \"" + button + "\" while busy");

@@ -29,7 +29,8 @@ class ScriptedUser : public forms::ModalDriver {
   void Answer(const std::string& title, const std::string& button);
   // Queues a button the window gets while the next button's work is under way: it is pressed
   // when that work has let window messages run `turns` times (for example Cancel after the
-  // analysis of the third item). Nothing happens when the work ends sooner.
+  // analysis of the third item); "Close" closes the window by its frame instead. Nothing happens
+  // when the work ends sooner.
   void PressWhileBusy(const std::string& title, const std::string& button, int turns);
 
   void ShowModal(forms::Form& form) override;

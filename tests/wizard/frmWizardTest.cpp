@@ -17,6 +17,7 @@ using V = std::vector<std::string>;
 
 const char* const kInbox = "\\\\Mailbox\\Inbox";
 const char* const kNotes = "\\\\Mailbox\\Notes";
+const char* const kSent = "\\\\Mailbox\\Sent Items";
 const char* const kStart = "Kovelin Organizer - Folder Wizard (Inbox)";
 const char* const kTop = "Kovelin Organizer - Top Tabs Setup (Inbox)";
 const char* const kBottom = "Kovelin Organizer - Bottom Tabs Setup (Inbox)";
@@ -253,6 +254,113 @@ TEST_F(frmWizardTest, AllViewsOnAFolderWithoutViewsMakesNoViewsBar) {
   EXPECT_EQ(notes.tabs()[0]->tabs->Count(), 0);
   EXPECT_FALSE(notes.tabs()[0]->Views());
   EXPECT_EQ(settings.WithViews, 0);
+}
+
+TEST_F(frmWizardTest, AMergeRefusedForATakenCaptionLosesNothing) {
+  struct Case {
+    const char* typed;  // empty: the proposed caption is kept
+    V captions;
+    std::vector<size_t> shows;  // how many mails each tab shows
+    bool refused;
+  };
+  const Case cases[] = {
+      {"", {"Cyd Ann", "Bob", "Dee", "Eve"}, {8, 4, 2, 1}, false},
+      // The caption of a row that goes into the merge is free again.
+      {"Cyd", {"Cyd", "Bob", "Dee", "Eve"}, {8, 4, 2, 1}, false},
+      // Another row's caption: the merge is refused before any row is changed or removed.
+      {"Bob", {"Ann", "Bob", "Cyd", "Dee", "Eve"}, {5, 4, 3, 2, 1}, true},
+  };
+  for (const auto& c : cases) {
+    const size_t logged = LibraryLogText().size();
+    user_.Answer(kStart, "Next>");
+    user_.Answer(kTop, "Next>");
+    user_.Type(kTop, "lsvResult", "check 1");
+    user_.Type(kTop, "lsvResult", "check 3");
+    user_.Answer(kTop, "Merge...");
+    user_.Answer("Kovelin Organizer - Merge Tabs", "OK");
+    if (*c.typed != '\0') user_.Type(kRename, "txtNewCaption", c.typed);
+    user_.Answer(kRename, "OK");
+    user_.Answer(kTop, "Next>");
+    user_.Answer(kTop, "Finish");
+    FolderSettings settings;
+    ASSERT_TRUE(RunFolderWizard(tabs_, 0, settings, true)) << c.typed;
+    NoFailure();
+    EXPECT_EQ(Captions(0), c.captions) << c.typed;
+    std::vector<size_t> shows;
+    for (const auto& tab : *Bar(0)->tabs) shows.push_back(Selected(kInbox, tab.TabFilter).size());
+    EXPECT_EQ(shows, c.shows) << c.typed;
+    EXPECT_EQ(LibraryLogText().find("frmWizard.MergeItems", logged) != std::string::npos, c.refused)
+        << c.typed;
+  }
+}
+
+TEST_F(frmWizardTest, SentItemsBottomBarStartsOnAnOptionAPersonCanSee) {
+  struct Case {
+    bool outlook2003;
+    int selected;
+    const char* caption;
+  };
+  const Case cases[] = {{true, 3, "All Views"}, {false, 0, "Frequent Recipients"}};
+  for (const auto& c : cases) {
+    G().gboolOutlook2003 = c.outlook2003;
+    Ctab4 sent;
+    sent.SetFolder(Folder(kSent));
+    frmWizard dialog;
+    dialog.SetFolder(sent.Folder());
+    dialog.FolderTabs = &sent;
+    dialog.intForTab = 2;
+    user_.Answer("Kovelin Organizer - Folder Wizard (Sent Items)", "Next>");
+    user_.Answer("Kovelin Organizer - Bottom Tabs Setup (Sent Items)", "Cancel");
+    dialog.ShowModal();
+    NoFailure();
+    std::vector<int> selected;
+    for (int i = 0; i < 7; ++i) {
+      if (dialog.optMode[i].Value()) selected.push_back(i);
+    }
+    ASSERT_EQ(selected, std::vector<int>{c.selected}) << c.outlook2003;
+    EXPECT_TRUE(dialog.optMode[c.selected].Visible) << c.outlook2003;
+    EXPECT_EQ(dialog.optMode[c.selected].Caption, c.caption) << c.outlook2003;
+  }
+}
+
+TEST_F(frmWizardTest, ClosingTheWindowDuringTheAnalysisCancelsIt) {
+  Bar(0)->SetViews(true);
+  frmWizard dialog;
+  dialog.SetFolder(tabs_.Folder());
+  dialog.FolderTabs = &tabs_;
+  dialog.intForTab = 0;
+  dialog.FolderCommonSettings.SaveLastClick = 1;
+  user_.Answer(kStart, "Next>");
+  user_.PressWhileBusy(kTop, "Close", 2);
+  user_.Answer(kTop, "Next>");
+  dialog.ShowModal();
+  NoFailure();
+  EXPECT_FALSE(dialog.boolOK);
+  EXPECT_FALSE(dialog.IsShown());
+  EXPECT_NE(transcript_.find("-> Close (while busy)"), std::string::npos) << transcript_;
+  // The analysis stopped at the item after the close instead of running through the folder.
+  EXPECT_LT(dialog.pBar.Value, 15);
+  EXPECT_TRUE(user_.Unused().empty());
+  // The caller's bar is as it was, its views switch included.
+  EXPECT_EQ(Captions(0), V{"Old"});
+  EXPECT_EQ(Bar(0)->Enable(), 1);
+  EXPECT_TRUE(Bar(0)->Views());
+  EXPECT_EQ(Captions(2), V{});
+
+  // Through the launcher: not finished, and the caller's settings untouched.
+  user_.Answer(kStart, "Next>");
+  user_.PressWhileBusy(kTop, "Close", 2);
+  user_.Answer(kTop, "Next>");
+  FolderSettings settings;
+  settings.SaveLastClick = 1;
+  settings.MultiLine[1] = 1;
+  const FolderSettings before = settings;
+  EXPECT_FALSE(RunFolderWizard(tabs_, 0, settings, false));
+  NoFailure();
+  EXPECT_EQ(settings, before);
+  EXPECT_EQ(Captions(0), V{"Old"});
+  EXPECT_TRUE(Bar(0)->Views());
+  EXPECT_EQ(LibraryLogText().find("frmWizard."), std::string::npos) << LibraryLogText();
 }
 
 TEST_F(frmWizardTest, BarBoxesFromTheMask) {
