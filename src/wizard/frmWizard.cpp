@@ -835,15 +835,18 @@ bool frmWizard::MergeItems() {
     ResultRow* survivor = members.front();
     // Refuse a caption some other row has before anything changes, so a failed merge loses
     // nothing.
-    if (const ResultRow* other = table.Find(caption)) {
-      if (std::find(members.begin(), members.end(), other) == members.end()) {
-        throw ComError::Vb(vberr::KeyAlreadyInCollection);
-      }
+    const ResultRow* holder = table.Find(caption);
+    if (holder != nullptr && std::find(members.begin(), members.end(), holder) == members.end()) {
+      throw ComError::Vb(vberr::KeyAlreadyInCollection);
     }
+    // The merged row is whole before its members go; only a caption that one of those members
+    // still holds has to wait for it to be removed.
     survivor->Filter = filter;
     survivor->Rank = rank;
+    const bool captionFree = holder == nullptr || holder == survivor;
+    if (captionFree) table.Rename(survivor->Id, caption);
     for (size_t i = 1; i < members.size(); ++i) table.Remove(members[i]->Id);
-    table.Rename(survivor->Id, caption);
+    if (!captionFree) table.Rename(survivor->Id, caption);
     FillResults(false, false);
     return true;
   } catch (...) {
