@@ -65,12 +65,7 @@ class Ref {
 // QueryInterface for a Ref: the object as interface T, or an unset Ref when it is not one.
 template <typename T, typename U>
 Ref<T> dynamic_pointer_cast(const Ref<U>& object) {
-  return dynamic_pointer_cast<T>(object.shared());
-}
-
-template <typename T, typename U>
-Ref<T> static_pointer_cast(const Ref<U>& object) {
-  return std::static_pointer_cast<T>(object.shared());
+  return std::dynamic_pointer_cast<T>(object.shared());
 }
 
 }  // namespace kov

@@ -12,6 +12,7 @@
 #include "forms/Controls.h"
 #include "host/ClassRegistry.h"
 #include "os/OsServices.h"
+#include "wizard/ItemAnalysis.h"
 
 namespace kov {
 namespace {
@@ -141,40 +142,6 @@ void LogFailure(const std::string& point) {
   } catch (...) {
     // The log itself failed; the analysis goes on without the line.
   }
-}
-
-StepContent MailStepContent(int16_t step, const std::vector<kov::StepInfo>& modes) {
-  StepContent content;
-  switch (step) {
-    case 0:
-      content.Texts = {"This Wizard starts the setup of Kovelin Organizer for \"#\" folder:",
-                       "Wizard will analyze the content of folder and create tabs with filters"};
-      break;
-    case 1: {
-      kov::StepInfo question;
-      question.Caption = "What do you want to set on this Tab bar?";
-      question.Parameter = true;
-      content.Records.push_back(question);
-      content.Records.insert(content.Records.end(), modes.begin(), modes.end());
-      break;
-    }
-    case 2:
-      content.Texts = {"Analyzing the contents of the folder..."};
-      break;
-    case 3:
-      content.Texts = {
-          "This Wizard proposes creating the following Tabs. You can arrange, merge, rename, and "
-          "delete Tabs in the #"};
-      break;
-    case 4:
-      content.Texts = {
-          "Now all of the existing Tabs in this folder will be removed and new Tabs will be "
-          "created."};
-      break;
-    default:
-      break;
-  }
-  return content;
 }
 
 std::vector<std::string> IgnoreEntries(const std::vector<std::string>& wordsToIgnore) {
@@ -328,7 +295,7 @@ StepContent CWizardMail::StepInfo(int16_t step) {
       {"Unread, Flagged, With Attachments",
        "Sets status of mail (i.e. Unread, Flagged, etc.) as Tabs", false, false, 0},
   };
-  return mailwizard::MailStepContent(step, kModes);
+  return AnalyzerStepContent(step, kModes);
 }
 
 bool CWizardMail::ActionAnalize(int16_t mode, forms::Label* /*label*/,

@@ -67,9 +67,6 @@ inline constexpr const char* kRecipientTemplate =
     "\"urn:schemas:httpmail:displaycc\" LIKE '%#%'";
 inline constexpr const char* kSubjectTemplate = "\"urn:schemas:httpmail:subject\" LIKE '%#%'";
 
-// The texts of the dialog's steps 0, 2, 3 and 4, and for step 1 the question followed by `modes`.
-StepContent MailStepContent(int16_t step, const std::vector<kov::StepInfo>& modes);
-
 // The words-to-ignore entries as the subject analysis matches them: trimmed, empty ones left out.
 std::vector<std::string> IgnoreEntries(const std::vector<std::string>& wordsToIgnore);
 

@@ -5,6 +5,7 @@
 #include "forms/Controls.h"
 #include "host/ClassRegistry.h"
 #include "wizard/CWizardMail.h"
+#include "wizard/ItemAnalysis.h"
 
 namespace kov {
 namespace {
@@ -36,7 +37,7 @@ StepContent CWizardSentItems::StepInfo(int16_t step) {
       {"User-defined keywords in subject", "Sets user-defined keywords in subject as Tabs ", false,
        true, 1},
   };
-  return mailwizard::MailStepContent(step, kModes);
+  return AnalyzerStepContent(step, kModes);
 }
 
 bool CWizardSentItems::ActionAnalize(int16_t mode, forms::Label* /*label*/,
