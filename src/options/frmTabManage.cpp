@@ -104,7 +104,8 @@ frmTabManage::frmTabManage() : Form("Kovelin Organizer - ") {
   };
   cmdOK.Click = [this] { cmdOK_Click(); };
   cmdCancel.Click = [this] { Unload(); };
-  cmdHelp.Click = [] { help::ShowHelpTopic(help::kManageTabBar); };
+  cmdHelp.Click =
+      Logged("FrmTabManage.cmdHelp_Click", [] { help::ShowHelpTopic(help::kManageTabBar); });
 }
 
 int32_t frmTabManage::AddRow(int32_t index, const std::string& text, const std::string& caption) {

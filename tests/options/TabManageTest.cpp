@@ -115,6 +115,15 @@ TEST_F(TabManageTest, EditsReachTheBarAndTheFolderOnlyWithOk) {
        },
        true,
        {"A", "Bee", "C", "D"}},
+      {"a double click renames the row",
+       [](ScriptedUser& u) {
+         u.Type(kUpper, "", "dblclick 3");
+         u.Type(kRename, "txtNewCaption", "Sea");
+         u.Answer(kRename, "OK");
+         u.Answer(kUpper, "OK");
+       },
+       true,
+       {"A", "B", "Sea", "D"}},
       {"rename with no row selected asks nothing",
        [](ScriptedUser& u) {
          u.Answer(kUpper, "Rename...");
@@ -320,6 +329,21 @@ TEST_F(TabManageTest, AViewsBarTakesNoNewTabsAndIsNeverMerged) {
   EXPECT_NE(transcript_.find("  [Add...]\n", emptied), std::string::npos) << transcript_;
   EXPECT_EQ(transcript_.find(kSetViews), std::string::npos);
   EXPECT_EQ(StoredCaptions(1), (V{"Messages", "Unread"}));
+}
+
+TEST_F(TabManageTest, AViewsBarEmptiedAndConfirmedIsAnOrdinaryBar) {
+  StoreStart();
+  user_.Type(kRight, "", "check 1");
+  user_.Type(kRight, "", "check 2");
+  user_.Answer(kRight, "Delete...");
+  user_.Answer(kDelete, "Yes");
+  user_.Answer(kRight, "OK");
+  EXPECT_TRUE(ShowTabManage(1, tabs_, true).boolChanged);
+  NoFailure();
+  EXPECT_FALSE(Bar(tabs_, 1)->Views());
+  EXPECT_TRUE(StoredCaptions(1).empty());
+  // No bar shows views any more; the right bar stays shown.
+  EXPECT_EQ(StoredSettings(), "101110010000");
 }
 
 TEST_F(TabManageTest, CaptionsTooltipsAndTitles) {
