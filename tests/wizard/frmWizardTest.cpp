@@ -239,6 +239,32 @@ TEST_F(frmWizardTest, AllViewsMakesTheViewsBarOnce) {
   EXPECT_EQ(settings.ViewIndex, 0);
 }
 
+TEST_F(frmWizardTest, AViewsBarLeftForAnotherBarStaysTheViewsBar) {
+  Bar(2)->tabs->Add(TabDescription{"Messages", "Messages", ""});
+  Bar(2)->SetEnable(1);
+  Bar(2)->SetViews(true);
+  user_.Answer(kStart, "Next>");
+  user_.Answer(kBottom, "<Back");  // the person changes their mind about the Bottom bar
+  user_.Type(kStart, "chkTabs(2)", "0");
+  user_.Type(kStart, "chkTabs(0)", "1");
+  user_.Answer(kStart, "Next>");
+  user_.Answer(kTop, "Next>");
+  user_.Answer(kTop, "Next>");
+  user_.Answer(kTop, "Finish");
+  FolderSettings settings;
+  settings.Enabled = 1;
+  settings.TabEnabled[2] = 1;
+  settings.WithViews = 1;
+  settings.ViewIndex = 2;
+  ASSERT_TRUE(RunFolderWizard(tabs_, 2, settings, false));
+  NoFailure();
+  EXPECT_EQ(Captions(0), (V{"Ann", "Bob", "Cyd", "Dee", "Eve"}));
+  EXPECT_EQ(Captions(2), V{"Messages"});
+  EXPECT_TRUE(Bar(2)->Views());
+  EXPECT_EQ(settings.WithViews, 1);
+  EXPECT_EQ(settings.ViewIndex, 2);
+}
+
 TEST_F(frmWizardTest, AllViewsOnAFolderWithoutViewsMakesNoViewsBar) {
   Ctab4 notes;
   notes.SetFolder(Folder(kNotes));
