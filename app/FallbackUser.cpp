@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ScriptRunner.h"
+#include "base/Text.h"
 #include "forms/Form.h"
 
 namespace kov::sim {
@@ -45,9 +46,22 @@ void FallbackUser::Queue(const std::string& line) {
 
 void FallbackUser::QueueFor(const forms::Form& form) {
   Open& open = forms_.back();
-  if (!chooser_.form || open.attempts >= kMostAttempts || Queued(form.Caption)) return;
+  if (!chooser_.form || !chooser_.press || open.attempts >= kMostAttempts || Queued(form.Caption)) {
+    return;
+  }
   for (const auto& line : chooser_.form(form, open.attempts)) Queue(line);
+  AnswerWhenDue(form.Caption);
   ++open.attempts;
+}
+
+std::string FallbackUser::ChoosePress(forms::Form& form) {
+  int attempt = 0;
+  for (const Open& open : forms_) {
+    if (open.form == &form) attempt = std::max(open.attempts - 1, 0);
+  }
+  const std::string button = chooser_.press ? chooser_.press(form, attempt) : "Esc";
+  lines_.push_back("answer " + ScriptWord(form.Caption) + " " + ScriptWord(button));
+  return button;
 }
 
 void FallbackUser::ShowModal(forms::Form& form) {
@@ -71,7 +85,17 @@ void FallbackUser::Heard(const std::string& text) {
 
 int32_t FallbackUser::MessageBox(const forms::MessageBoxRequest& request) {
   if (chooser_.messageBox && !Queued(request.title)) {
-    Queue("answer " + ScriptWord(request.title) + " " + ScriptWord(chooser_.messageBox(request)));
+    const std::string button = chooser_.messageBox(request);
+    Queue("answer " + ScriptWord(request.title) + " " + ScriptWord(button));
+    // Help leaves the box up for another answer, which has to be queued with it.
+    if (TextEquals(button, "Help")) {
+      std::string other = chooser_.messageBox(request);
+      for (int tries = 0; TextEquals(other, "Help") && tries < 8; ++tries) {
+        other = chooser_.messageBox(request);
+      }
+      if (TextEquals(other, "Help")) other = request.Buttons().front();
+      Queue("answer " + ScriptWord(request.title) + " " + ScriptWord(other));
+    }
   }
   ++boxes_;
   const int32_t answer = ScriptedUser::MessageBox(request);

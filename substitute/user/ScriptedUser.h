@@ -32,6 +32,9 @@ class ScriptedUser : public forms::ModalDriver {
   // analysis of the third item); "Close" closes the window by its frame instead. Nothing happens
   // when the work ends sooner.
   void PressWhileBusy(const std::string& title, const std::string& button, int turns);
+  // Queues a press on the next window titled `title` whose button is chosen by ChoosePress only
+  // when the press is due, so that it sees what the typing queued before it has changed.
+  void AnswerWhenDue(const std::string& title);
 
   void ShowModal(forms::Form& form) override;
   int32_t MessageBox(const forms::MessageBoxRequest& request) override;
@@ -51,17 +54,12 @@ class ScriptedUser : public forms::ModalDriver {
   // dialog that walks through steps in one window).
   bool DescribeAfterEachPress = false;
 
-  // When set, pressing a disabled button does nothing and the window waits for its next answer,
-  // as for a person clicking a greyed button; otherwise the script fails there. For a chooser
-  // that picks its button before its typing has changed which ones are enabled.
-  bool PressOnDisabledDoesNothing = false;
-
   // Receives what a person would see: each window as it shows and the answer it got.
   std::function<void(const std::string&)> Transcript;
 
  private:
   struct Action {
-    enum Kind { TypeText, Press, PressLater } kind;
+    enum Kind { TypeText, Press, PressLater, PressWhenDue } kind;
     std::string control;
     std::string text;
     int turns = 0;
@@ -71,6 +69,9 @@ class ScriptedUser : public forms::ModalDriver {
     std::vector<Action> actions;
     bool complete = false;
   };
+
+  // The button a press queued by AnswerWhenDue gets, as the window now is.
+  virtual std::string ChoosePress(forms::Form& form);
 
   std::optional<Entry> Take(const std::string& title);
   void Fail(const std::string& what);
