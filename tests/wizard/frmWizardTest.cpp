@@ -18,6 +18,7 @@ using V = std::vector<std::string>;
 const char* const kInbox = "\\\\Mailbox\\Inbox";
 const char* const kNotes = "\\\\Mailbox\\Notes";
 const char* const kSent = "\\\\Mailbox\\Sent Items";
+const char* const kTasks = "\\\\Mailbox\\Tasks";
 const char* const kStart = "Kovelin Organizer - Folder Wizard (Inbox)";
 const char* const kTop = "Kovelin Organizer - Top Tabs Setup (Inbox)";
 const char* const kBottom = "Kovelin Organizer - Bottom Tabs Setup (Inbox)";
@@ -399,7 +400,8 @@ TEST_F(frmWizardTest, BarBoxesFromTheMask) {
   const Case cases[] = {
       {kInbox, 20, true, {1, 0, 1, 0}},  {kInbox, 2, true, {0, 0, 1, 0}},
       {kInbox, 60, true, {1, 1, 1, 1}},  {kNotes, 60, true, {1, 1, 1, 0}},
-      {kNotes, 60, false, {1, 0, 1, 0}},
+      {kNotes, 60, false, {1, 0, 1, 0}}, {kTasks, 60, true, {1, 1, 1, 1}},
+      {kTasks, 60, false, {1, 1, 1, 0}}, {kTasks, 8 + 32, false, {0, 1, 0, 1}},
   };
   for (const auto& c : cases) {
     G().gboolOutlook2003 = c.outlook2003;
@@ -409,9 +411,7 @@ TEST_F(frmWizardTest, BarBoxesFromTheMask) {
     dialog.SetFolder(tabs.Folder());
     dialog.FolderTabs = &tabs;
     dialog.intForTab = static_cast<int16_t>(c.mask);
-    user_.Answer(std::string("Kovelin Organizer - Folder Wizard (") +
-                     (c.path == kInbox ? "Inbox" : "Notes") + ")",
-                 "Cancel");
+    user_.Answer("Kovelin Organizer - Folder Wizard (" + tabs.Folder()->Name() + ")", "Cancel");
     dialog.ShowModal();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(dialog.chkTabs[i].Value(), c.checked[i]) << c.mask;
     user_.ClearFailure();
