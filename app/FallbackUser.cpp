@@ -46,9 +46,22 @@ void FallbackUser::Queue(const std::string& line) {
 
 void FallbackUser::QueueFor(const forms::Form& form) {
   Open& open = forms_.back();
-  if (!chooser_.form || open.attempts >= kMostAttempts || Queued(form.Caption)) return;
+  if (!chooser_.form || !chooser_.press || open.attempts >= kMostAttempts || Queued(form.Caption)) {
+    return;
+  }
   for (const auto& line : chooser_.form(form, open.attempts)) Queue(line);
+  AnswerWhenDue(form.Caption);
   ++open.attempts;
+}
+
+std::string FallbackUser::ChoosePress(forms::Form& form) {
+  int attempt = 0;
+  for (const Open& open : forms_) {
+    if (open.form == &form) attempt = std::max(open.attempts - 1, 0);
+  }
+  const std::string button = chooser_.press ? chooser_.press(form, attempt) : "Esc";
+  lines_.push_back("answer " + ScriptWord(form.Caption) + " " + ScriptWord(button));
+  return button;
 }
 
 void FallbackUser::ShowModal(forms::Form& form) {

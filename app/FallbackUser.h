@@ -19,11 +19,13 @@ namespace kov::sim {
 
 class FallbackUser : public substitute::ScriptedUser {
  public:
-  // What a window nothing was queued for gets: the script lines to queue for it, each a
-  // `type` or `answer` line whose last one is an `answer`. Left empty, such a window fails the
-  // run as it does for a plain script.
+  // What a window nothing was queued for gets: `form` gives the `type` lines to queue for it,
+  // and `press` the button it then gets, chosen only when the press is due so that it sees
+  // what that typing enabled and disabled. Left empty, such a window fails the run as it does
+  // for a plain script.
   struct Chooser {
     std::function<std::vector<std::string>(const forms::Form& form, int attempt)> form;
+    std::function<std::string(const forms::Form& form, int attempt)> press;
     std::function<std::string(const forms::MessageBoxRequest& request)> messageBox;
     std::function<std::string(const forms::FileDialogRequest& request)> fileDialog;
   };
@@ -43,6 +45,7 @@ class FallbackUser : public substitute::ScriptedUser {
   bool TakeMenuShown() { return std::exchange(menuShown_, false); }
 
  private:
+  std::string ChoosePress(forms::Form& form) override;
   bool Queued(const std::string& title) const;
   void QueueFor(const forms::Form& form);
   void Queue(const std::string& line);

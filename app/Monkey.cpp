@@ -64,16 +64,14 @@ Monkey::Monkey(Simulator& simulator, ScriptRunner& runner, std::ostringstream& t
       out_(out),
       inFlight_(std::move(inFlight)) {
   FallbackUser::Chooser chooser;
-  chooser.form = [this](const forms::Form& form, int attempt) { return FormAnswer(form, attempt); };
+  chooser.form = [this](const forms::Form& form, int) { return FormTyping(form); };
+  chooser.press = [this](const forms::Form& form, int attempt) { return FormPress(form, attempt); };
   chooser.messageBox = [this](const forms::MessageBoxRequest& request) {
     const auto buttons = request.Buttons();
     return buttons.empty() ? std::string("Esc") : PickOf(buttons);
   };
   chooser.fileDialog = [](const forms::FileDialogRequest&) { return std::string("Cancel"); };
   sim_.User().SetFallback(std::move(chooser));
-  // A box the monkey unchecks may disable the button it picked together with it (the wizard's
-  // last bar box and its Next>).
-  sim_.User().PressOnDisabledDoesNothing = true;
 }
 
 int Monkey::Pick(int count) {
@@ -123,27 +121,9 @@ std::vector<std::string> Monkey::ClickableCaptions() {
   return captions;
 }
 
-std::vector<std::string> Monkey::FormAnswer(const forms::Form& form, int attempt) {
-  const std::string title = ScriptWord(form.Caption);
-  std::vector<std::string> lines;
-  std::vector<std::string> buttons;
-  std::vector<std::string> seenCaptions;
+std::vector<std::string> Monkey::FormTyping(const forms::Form& form) {
   std::vector<const forms::Control*> typeable;
-  // Enter and Esc are keys a person presses only where the window has a button for them.
-  bool hasDefault = false;
   for (const forms::Control* control : form.Controls()) {
-    if (const auto* button = dynamic_cast<const forms::Button*>(control)) {
-      if (!button->Visible) continue;
-      if (button->Default) hasDefault = true;
-      const std::string key = Bare(button->Caption);
-      if (std::find(seenCaptions.begin(), seenCaptions.end(), key) != seenCaptions.end()) continue;
-      seenCaptions.push_back(key);
-      if (button->Enabled && !button->Caption.empty() &&
-          button->Caption.find('"') == std::string::npos) {
-        buttons.push_back(button->Caption);
-      }
-      continue;
-    }
     if (!control->Visible || !control->Enabled || control->Name().empty()) continue;
     if (dynamic_cast<const forms::TextBox*>(control) ||
         dynamic_cast<const forms::CheckBox*>(control) ||
@@ -152,39 +132,55 @@ std::vector<std::string> Monkey::FormAnswer(const forms::Form& form, int attempt
       typeable.push_back(control);
     }
   }
+  if (typeable.empty() || !Chance(35)) return {};
+  const forms::Control* control = PickOf(typeable);
+  std::optional<std::string> text;
+  if (dynamic_cast<const forms::TextBox*>(control)) {
+    text = PickOf(kTexts);
+  } else if (dynamic_cast<const forms::CheckBox*>(control)) {
+    text = Chance(50) ? "1" : "0";
+  } else if (dynamic_cast<const forms::OptionButton*>(control)) {
+    text = "1";
+  } else if (const auto* list = dynamic_cast<const forms::ListBox*>(control)) {
+    if (list->ListCount() > 0) {
+      const std::string& entry = list->List(Pick(list->ListCount()));
+      if (entry.find('"') == std::string::npos) text = entry;
+    }
+  }
+  if (!text) return {};
+  return {"type " + ScriptWord(form.Caption) + " " + ScriptWord(control->Name()) + " " +
+          Quoted(*text)};
+}
+
+std::string Monkey::FormPress(const forms::Form& form, int attempt) {
+  std::vector<std::string> buttons;
+  std::vector<std::string> seenCaptions;
+  // Enter and Esc are keys a person presses only where the window has a usable button for them.
+  bool hasDefault = false;
+  bool hasCancel = false;
+  for (const forms::Control* control : form.Controls()) {
+    const auto* button = dynamic_cast<const forms::Button*>(control);
+    if (button == nullptr || !button->Visible) continue;
+    if (button->Default && button->Enabled) hasDefault = true;
+    if (button->Cancel && button->Enabled) hasCancel = true;
+    // A press finds the first button of its caption, so only that one counts.
+    const std::string key = Bare(button->Caption);
+    if (std::find(seenCaptions.begin(), seenCaptions.end(), key) != seenCaptions.end()) continue;
+    seenCaptions.push_back(key);
+    if (button->Enabled && !button->Caption.empty() &&
+        button->Caption.find('"') == std::string::npos) {
+      buttons.push_back(button->Caption);
+    }
+  }
   seen_[form.Caption] = buttons;
-  if (!typeable.empty() && Chance(35)) {
-    const forms::Control* control = PickOf(typeable);
-    std::optional<std::string> text;
-    if (dynamic_cast<const forms::TextBox*>(control)) {
-      text = PickOf(kTexts);
-    } else if (dynamic_cast<const forms::CheckBox*>(control)) {
-      text = Chance(50) ? "1" : "0";
-    } else if (dynamic_cast<const forms::OptionButton*>(control)) {
-      text = "1";
-    } else if (const auto* list = dynamic_cast<const forms::ListBox*>(control)) {
-      if (list->ListCount() > 0) {
-        const std::string& entry = list->List(Pick(list->ListCount()));
-        if (entry.find('"') == std::string::npos) text = entry;
-      }
-    }
-    if (text) {
-      lines.push_back("type " + title + " " + ScriptWord(control->Name()) + " " + Quoted(*text));
-    }
+  std::vector<std::string> keys = {"Close"};
+  if (hasCancel) keys.push_back("Esc");
+  if (attempt >= 6 || buttons.empty()) return PickOf(keys);
+  if (Chance(10)) {
+    if (hasDefault) keys.push_back("Enter");
+    return PickOf(keys);
   }
-  std::string press;
-  if (attempt >= 6 || buttons.empty()) {
-    static const std::vector<std::string> kLeave = {"Esc", "Close"};
-    press = PickOf(kLeave);
-  } else if (Chance(10)) {
-    static const std::vector<std::string> kKeys = {"Esc", "Enter", "Close"};
-    static const std::vector<std::string> kNoEnter = {"Esc", "Close"};
-    press = PickOf(hasDefault ? kKeys : kNoEnter);
-  } else {
-    press = PickOf(buttons);
-  }
-  lines.push_back("answer " + title + " " + ScriptWord(press));
-  return lines;
+  return PickOf(buttons);
 }
 
 // A leaf of the open menu, by name (or caption when it has none).

@@ -65,7 +65,10 @@ class Monkey {
   std::vector<std::string> FolderPaths() const;
   std::shared_ptr<BrastowTabs> Tabs();
   std::vector<std::string> ClickableCaptions();
-  std::vector<std::string> FormAnswer(const forms::Form& form, int attempt);
+  // The typing a window gets (at most one `type` line), then the button it is pressed with,
+  // chosen from the enabled ones when the press is due.
+  std::vector<std::string> FormTyping(const forms::Form& form);
+  std::string FormPress(const forms::Form& form, int attempt);
   std::optional<std::string> MenuPick();
 
   Simulator& sim_;

@@ -283,7 +283,8 @@ void frmWizard::SetStepInfo(int16_t step, bool firstTime) {
         mvarBar = mvarBars.at(static_cast<size_t>(mvarPosition));
         mvarWizard->SetCTab(nullptr);
         mvarWizard->SetCTab(mvarBar);
-        mvarBar->SetViews(false);
+        // The bar stops being the views bar only when it is finished: a person who goes back
+        // and sets up other bars leaves this one as it was.
         Caption = "Kovelin Organizer - " + position + " Tabs Setup (" + folderName + ")";
         lblSteps1.Caption = lblSteps1.Tag + " for " + position + " Tabs:";
         mvarModes = content.Records;
@@ -502,6 +503,7 @@ void frmWizard::cmdNext_Click() {
       }
       mvarWizard->ActionCreateFilters(mvarBar, order);
       mvarBar->SetEnable(1);
+      mvarBar->SetViews(false);
       line = 3;
       if (AllViewsSelected() && mvarBar->tabs->Count() > 0) {
         mvarViewsChosen = true;

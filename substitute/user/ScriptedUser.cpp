@@ -85,6 +85,18 @@ void ScriptedUser::PressAfter(Form& form, const std::string& button, int turns,
   });
 }
 
+void ScriptedUser::AnswerWhenDue(const std::string& title) {
+  Answer(title, "");
+  for (auto it = queue_.rbegin(); it != queue_.rend(); ++it) {
+    if (it->title == title) {
+      it->actions.back().kind = Action::PressWhenDue;
+      return;
+    }
+  }
+}
+
+std::string ScriptedUser::ChoosePress(Form&) { return "Esc"; }
+
 std::optional<ScriptedUser::Entry> ScriptedUser::Take(const std::string& title) {
   for (auto it = queue_.begin(); it != queue_.end(); ++it) {
     if (it->title == title && it->complete) {
@@ -128,7 +140,6 @@ void ScriptedUser::Perform(Form& form, const Action& action) {
     Button* target = form.FindButton(button);
     if (target == nullptr)
       throw FormError("\"" + form.Caption + "\" has no button \"" + button + "\"");
-    if (PressOnDisabledDoesNothing && !target->Enabled) return;
     return target->PerformClick();
   }
   Control* control =
@@ -187,8 +198,12 @@ void ScriptedUser::ShowModal(Form& form) {
       return;
     }
     try {
-      for (const auto& action : entry->actions) {
+      for (auto action : entry->actions) {
         if (!form.IsShown()) break;
+        if (action.kind == Action::PressWhenDue) {
+          action.kind = Action::Press;
+          action.text = ChoosePress(form);
+        }
         Perform(form, action);
         if (action.kind == Action::Press) {
           Say("-> " + action.text);

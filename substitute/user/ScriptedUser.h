@@ -35,6 +35,9 @@ class ScriptedUser : public forms::ModalDriver {
   // Queues a look at the next window titled `title`: when its turn comes, the window is shown
   // as it now looks (after the typing and presses queued before it).
   void Look(const std::string& title);
+  // Queues a press on the next window titled `title` whose button is chosen by ChoosePress only
+  // when the press is due, so that it sees what the typing queued before it has changed.
+  void AnswerWhenDue(const std::string& title);
 
   void ShowModal(forms::Form& form) override;
   int32_t MessageBox(const forms::MessageBoxRequest& request) override;
@@ -54,17 +57,12 @@ class ScriptedUser : public forms::ModalDriver {
   // dialog that walks through steps in one window).
   bool DescribeAfterEachPress = false;
 
-  // When set, pressing a disabled button does nothing and the window waits for its next answer,
-  // as for a person clicking a greyed button; otherwise the script fails there. For a chooser
-  // that picks its button before its typing has changed which ones are enabled.
-  bool PressOnDisabledDoesNothing = false;
-
   // Receives what a person would see: each window as it shows and the answer it got.
   std::function<void(const std::string&)> Transcript;
 
  private:
   struct Action {
-    enum Kind { TypeText, Press, PressLater, Look } kind;
+    enum Kind { TypeText, Press, PressLater, Look, PressWhenDue } kind;
     std::string control;
     std::string text;
     int turns = 0;
@@ -74,6 +72,9 @@ class ScriptedUser : public forms::ModalDriver {
     std::vector<Action> actions;
     bool complete = false;
   };
+
+  // The button a press queued by AnswerWhenDue gets, as the window now is.
+  virtual std::string ChoosePress(forms::Form& form);
 
   std::optional<Entry> Take(const std::string& title);
   void Fail(const std::string& what);

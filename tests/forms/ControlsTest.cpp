@@ -6,6 +6,7 @@
 #include "forms/ListView.h"
 #include "forms/Menu.h"
 #include "support/AddinSession.h"
+#include "user/ScriptedUser.h"
 
 namespace kov::forms {
 namespace {
@@ -118,6 +119,37 @@ TEST_F(ControlsTest, TheDriverAnswersByCaptionEnterAndFrame) {
     form.ShowModal();
     EXPECT_EQ(form.clicks, c.clicks) << c.answer;
   }
+}
+
+// A person who decides which button to press only when the press is due.
+class ChoosingUser : public substitute::ScriptedUser {
+ public:
+  std::vector<std::string> offered;
+
+ private:
+  std::string ChoosePress(Form& form) override {
+    for (Control* control : form.Controls()) {
+      auto* button = dynamic_cast<Button*>(control);
+      if (button != nullptr && button->Visible && button->Enabled)
+        offered.push_back(button->Caption);
+    }
+    return offered.empty() ? "Close" : offered.front();
+  }
+};
+
+TEST_F(ControlsTest, APressChosenWhenDueSeesWhatTheTypingBeforeItChanged) {
+  ChoosingUser person;
+  ScopedModalDriver driver{person};
+  Sample form;
+  form.chk.Click = [&form] { form.cmdOK.Enabled = form.chk.Value() == 1; };
+  form.chk.SetValue(1);
+  person.Type("Sample", "chk", "0");  // greys OK out
+  person.AnswerWhenDue("Sample");
+  form.ShowModal();
+  EXPECT_FALSE(person.Failure().has_value()) << *person.Failure();
+  EXPECT_EQ(person.offered, std::vector<std::string>{"Cancel"});
+  EXPECT_EQ(form.clicks, "cancel ");
+  EXPECT_TRUE(person.Unused().empty());
 }
 
 TEST_F(ControlsTest, UnqueuedWindowsAndRefusedActionsAreTheScriptsFailure) {

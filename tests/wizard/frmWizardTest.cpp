@@ -18,6 +18,7 @@ using V = std::vector<std::string>;
 const char* const kInbox = "\\\\Mailbox\\Inbox";
 const char* const kNotes = "\\\\Mailbox\\Notes";
 const char* const kSent = "\\\\Mailbox\\Sent Items";
+const char* const kTasks = "\\\\Mailbox\\Tasks";
 const char* const kStart = "Kovelin Organizer - Folder Wizard (Inbox)";
 const char* const kTop = "Kovelin Organizer - Top Tabs Setup (Inbox)";
 const char* const kBottom = "Kovelin Organizer - Bottom Tabs Setup (Inbox)";
@@ -239,6 +240,32 @@ TEST_F(frmWizardTest, AllViewsMakesTheViewsBarOnce) {
   EXPECT_EQ(settings.ViewIndex, 0);
 }
 
+TEST_F(frmWizardTest, AViewsBarLeftForAnotherBarStaysTheViewsBar) {
+  Bar(2)->tabs->Add(TabDescription{"Messages", "Messages", ""});
+  Bar(2)->SetEnable(1);
+  Bar(2)->SetViews(true);
+  user_.Answer(kStart, "Next>");
+  user_.Answer(kBottom, "<Back");  // the person changes their mind about the Bottom bar
+  user_.Type(kStart, "chkTabs(2)", "0");
+  user_.Type(kStart, "chkTabs(0)", "1");
+  user_.Answer(kStart, "Next>");
+  user_.Answer(kTop, "Next>");
+  user_.Answer(kTop, "Next>");
+  user_.Answer(kTop, "Finish");
+  FolderSettings settings;
+  settings.Enabled = 1;
+  settings.TabEnabled[2] = 1;
+  settings.WithViews = 1;
+  settings.ViewIndex = 2;
+  ASSERT_TRUE(RunFolderWizard(tabs_, 2, settings, false));
+  NoFailure();
+  EXPECT_EQ(Captions(0), (V{"Ann", "Bob", "Cyd", "Dee", "Eve"}));
+  EXPECT_EQ(Captions(2), V{"Messages"});
+  EXPECT_TRUE(Bar(2)->Views());
+  EXPECT_EQ(settings.WithViews, 1);
+  EXPECT_EQ(settings.ViewIndex, 2);
+}
+
 TEST_F(frmWizardTest, AllViewsOnAFolderWithoutViewsMakesNoViewsBar) {
   Ctab4 notes;
   notes.SetFolder(Folder(kNotes));
@@ -373,7 +400,8 @@ TEST_F(frmWizardTest, BarBoxesFromTheMask) {
   const Case cases[] = {
       {kInbox, 20, true, {1, 0, 1, 0}},  {kInbox, 2, true, {0, 0, 1, 0}},
       {kInbox, 60, true, {1, 1, 1, 1}},  {kNotes, 60, true, {1, 1, 1, 0}},
-      {kNotes, 60, false, {1, 0, 1, 0}},
+      {kNotes, 60, false, {1, 0, 1, 0}}, {kTasks, 60, true, {1, 1, 1, 1}},
+      {kTasks, 60, false, {1, 1, 1, 0}}, {kTasks, 8 + 32, false, {0, 1, 0, 1}},
   };
   for (const auto& c : cases) {
     G().gboolOutlook2003 = c.outlook2003;
@@ -383,9 +411,7 @@ TEST_F(frmWizardTest, BarBoxesFromTheMask) {
     dialog.SetFolder(tabs.Folder());
     dialog.FolderTabs = &tabs;
     dialog.intForTab = static_cast<int16_t>(c.mask);
-    user_.Answer(std::string("Kovelin Organizer - Folder Wizard (") +
-                     (c.path == kInbox ? "Inbox" : "Notes") + ")",
-                 "Cancel");
+    user_.Answer("Kovelin Organizer - Folder Wizard (" + tabs.Folder()->Name() + ")", "Cancel");
     dialog.ShowModal();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(dialog.chkTabs[i].Value(), c.checked[i]) << c.mask;
     user_.ClearFailure();
