@@ -112,10 +112,28 @@ Parsed ReadMaildir(const std::string& path, const std::function<void(const std::
     parsed.items.items.push_back(std::move(message.item));
   }
   if (replied > 0) {
-    parsed.notes.push_back(std::to_string(replied) +
-                           " messages marked replied (R): the stand-in keeps no replied mark");
+    parsed.notes.push_back("messages marked replied (R), a mark the stand-in does not keep: " +
+                           std::to_string(replied));
   }
   return parsed;
+}
+
+// ParseMbox's work, message by message, so that a long file shows its progress.
+ImportedItems ReadMbox(const std::string& bytes,
+                       const std::function<void(const std::string&)>& print) {
+  const std::vector<MboxMessage> messages = SplitMbox(bytes);
+  ImportedItems result;
+  Progress progress(print, "messages", messages.size());
+  for (size_t i = 0; i < messages.size(); ++i) {
+    ParsedMessage parsed = ParseMailMessage(messages[i].bytes);
+    progress.Step();
+    if (!parsed.error.empty()) {
+      result.skipped.push_back({MboxMessageName(i, messages[i]), parsed.error});
+      continue;
+    }
+    result.items.push_back(std::move(parsed.item));
+  }
+  return result;
 }
 
 }  // namespace
@@ -168,7 +186,7 @@ ImportReport ImportInto(StoreSet& stores, ImportFormat format, const std::string
       parsed = ReadMaildir(path, progress);
       break;
     case ImportFormat::Mbox:
-      parsed.items = ParseMbox(ReadFile(path));
+      parsed.items = ReadMbox(ReadFile(path), progress);
       break;
     case ImportFormat::VCard:
       parsed.itemType = kContact;
@@ -190,15 +208,15 @@ ImportReport ImportInto(StoreSet& stores, ImportFormat format, const std::string
       parsed.items.skipped.insert(parsed.items.skipped.end(), left.skipped.begin(),
                                   left.skipped.end());
       if (!left.items.empty()) {
-        parsed.notes.push_back(std::to_string(left.items.size()) +
-                               (wanted == kAppointment
-                                    ? " to-dos (VTODO) left out: import the file into a task folder"
-                                    : " events (VEVENT) left out: import the file into a calendar "
-                                      "folder"));
+        parsed.notes.push_back(
+            std::string(wanted == kAppointment
+                            ? "to-dos (VTODO) left out, for a task folder: "
+                            : "events (VEVENT) left out, for a calendar folder: ") +
+            std::to_string(left.items.size()));
       }
       if (calendar.journals > 0) {
-        parsed.notes.push_back(std::to_string(calendar.journals) +
-                               " journal entries (VJOURNAL) left out");
+        parsed.notes.push_back("journal entries (VJOURNAL) left out: " +
+                               std::to_string(calendar.journals));
       }
       break;
     }

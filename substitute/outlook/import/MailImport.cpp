@@ -310,19 +310,20 @@ std::vector<MboxMessage> SplitMbox(std::string_view bytes) {
 
 ImportedItems ParseMbox(std::string_view bytes) {
   ImportedItems result;
-  int number = 0;
-  for (const MboxMessage& message : SplitMbox(bytes)) {
-    ++number;
-    ParsedMessage parsed = ParseMailMessage(message.bytes);
+  const std::vector<MboxMessage> messages = SplitMbox(bytes);
+  for (size_t i = 0; i < messages.size(); ++i) {
+    ParsedMessage parsed = ParseMailMessage(messages[i].bytes);
     if (!parsed.error.empty()) {
-      result.skipped.push_back(
-          {"message " + std::to_string(number) + " (line " + std::to_string(message.line) + ")",
-           parsed.error});
+      result.skipped.push_back({MboxMessageName(i, messages[i]), parsed.error});
       continue;
     }
     result.items.push_back(std::move(parsed.item));
   }
   return result;
+}
+
+std::string MboxMessageName(size_t index, const MboxMessage& message) {
+  return "message " + std::to_string(index + 1) + " (line " + std::to_string(message.line) + ")";
 }
 
 }  // namespace kov::outlook::import

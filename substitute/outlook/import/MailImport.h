@@ -32,6 +32,8 @@ struct MboxMessage {
   int line = 0;  // where its "From " line stands, from 1
 };
 std::vector<MboxMessage> SplitMbox(std::string_view bytes);
+// "message 3 (line 120)": how a person finds the message `index` (from 0) in the file.
+std::string MboxMessageName(size_t index, const MboxMessage& message);
 
 // The whole of an mbox file: every message read or skipped with its number and line.
 ImportedItems ParseMbox(std::string_view bytes);

@@ -71,7 +71,24 @@ TEST(ImporterTest, AMaildirTreeGoesIntoANewMailFolderWithWhatWasLeftOutNamed) {
   EXPECT_EQ(report.skipped[1].why, "not in a cur/ or new/ folder");
   EXPECT_EQ(report.skipped[2].why, "still being delivered (in tmp/)");
   ASSERT_EQ(report.notes.size(), 1u);
-  EXPECT_EQ(report.notes[0], "1 messages marked replied (R): the stand-in keeps no replied mark");
+  EXPECT_EQ(report.notes[0], "messages marked replied (R), a mark the stand-in does not keep: 1");
+}
+
+TEST(ImporterTest, AnMboxFileAddsToAnExistingMailFolderAndNamesTheMessageItSkipped) {
+  TempFolder temp;
+  WriteBytes(temp / "box", "From anna Tue Nov 17 13:05:00 2009\n" + Message("one") +
+                               "\nFrom x Tue Nov 17 13:06:00 2009\n\nno headers\n");
+  StoreSet stores = testing::SmallStore();
+  const size_t before = Find(stores, "\\\\Mailbox\\Inbox")->items.size();
+  const ImportReport report =
+      ImportInto(stores, ImportFormat::Mbox, temp / "box", "\\\\Mailbox\\Inbox");
+  EXPECT_FALSE(report.created);
+  EXPECT_EQ(report.read, 1);
+  const FolderData* inbox = Find(stores, "\\\\Mailbox\\Inbox");
+  ASSERT_EQ(inbox->items.size(), before + 1);
+  EXPECT_EQ(inbox->items.back()->Find(Prop::Subject)->ToString(), "one");
+  ASSERT_EQ(report.skipped.size(), 1u);
+  EXPECT_EQ(report.skipped[0].what, "message 2 (line 7)");
 }
 
 TEST(ImporterTest, InputRefusedAsAWholeLeavesTheStoresAsTheyWere) {
@@ -122,9 +139,9 @@ TEST(ImporterTest, ACalendarFileIntoATaskFolderTakesItsToDosAndCountsWhatItLeftO
   const FolderData* tasks = Find(stores, "\\\\Mailbox\\Tasks");
   ASSERT_EQ(tasks->items.size(), before + 1);
   EXPECT_EQ(tasks->items.back()->Find(Prop::Status)->ToLong(), 2);
-  EXPECT_EQ(report.notes, (std::vector<std::string>{
-                              "1 events (VEVENT) left out: import the file into a calendar folder",
-                              "1 journal entries (VJOURNAL) left out"}));
+  EXPECT_EQ(report.notes,
+            (std::vector<std::string>{"events (VEVENT) left out, for a calendar folder: 1",
+                                      "journal entries (VJOURNAL) left out: 1"}));
 }
 
 // The public sets beside the project, read as a person would; skipped where they are absent.
