@@ -1,5 +1,6 @@
 #include "outlook/import/ContactImport.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -16,6 +17,7 @@ struct Card {
   std::string bytes;
   int line = 0;
   bool closed = false;
+  int badLine = 0;  // the first line that is no property, from 1; 0 when there is none
 };
 
 std::string_view LineContent(std::string_view line) {
@@ -25,6 +27,27 @@ std::string_view LineContent(std::string_view line) {
 
 bool LineIs(std::string_view line, std::string_view what) {
   return TextEquals(Trim(LineContent(line)), what);
+}
+
+bool IsNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_';
+}
+
+// "[group.]NAME[;params]:value", with the group and name made of letters, digits and dashes.
+// libvformat reads a line with an empty group or name through a null pointer, so such a card
+// never reaches it.
+bool IsPropertyLine(std::string_view line) {
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::string_view name = line.substr(0, std::min(colon, line.find(';')));
+  for (;;) {
+    const size_t dot = name.find('.');
+    const std::string_view part = name.substr(0, dot);
+    if (part.empty() || !std::all_of(part.begin(), part.end(), IsNameChar)) return false;
+    if (dot == std::string_view::npos) return true;
+    name.remove_prefix(dot + 1);
+  }
 }
 
 // Cards are cut apart before the library sees them, so that a card it cannot read is skipped
@@ -44,8 +67,23 @@ std::vector<Card> SplitCards(std::string_view bytes) {
       inside = true;
     }
     if (!inside) continue;
-    cards.back().bytes.append(LineContent(line));
-    cards.back().bytes.append("\r\n");
+    const std::string_view content = LineContent(line);
+    Card& card = cards.back();
+    // A line that goes on from the one before: folded (it starts with a blank), or the rest of
+    // a 2.1 quoted-printable value whose line ended in "=".
+    const bool continued = !content.empty() && (content[0] == ' ' || content[0] == '\t');
+    const bool softBreak =
+        !card.bytes.empty() && card.bytes.size() >= 3 && card.bytes[card.bytes.size() - 3] == '=';
+    // The library ends a line at a lone carriage return too, which would make the rest of the
+    // line a property of its own that was never checked.
+    const bool loneReturn = content.find('\r') != std::string_view::npos;
+    if (!content.empty() &&
+        (loneReturn || (!continued && !softBreak && !IsPropertyLine(content))) &&
+        card.badLine == 0) {
+      card.badLine = lineNumber;
+    }
+    card.bytes.append(content);
+    card.bytes.append("\r\n");
     if (LineIs(line, "END:VCARD")) {
       cards.back().closed = true;
       inside = false;
@@ -213,6 +251,11 @@ ImportedItems ParseVCards(std::string_view bytes) {
         "card " + std::to_string(number) + " (line " + std::to_string(card.line) + ")";
     if (!card.closed) {
       result.skipped.push_back({where, "no END:VCARD line"});
+      continue;
+    }
+    if (card.badLine != 0) {
+      result.skipped.push_back(
+          {where, "line " + std::to_string(card.badLine) + " is not a vCard property"});
       continue;
     }
     VF_PARSER_T* parser = nullptr;

@@ -75,6 +75,21 @@ TEST(ContactImportTest, CardsOfEachVersionGiveNameCompanyMailCategoriesAndTheFou
   EXPECT_EQ(result.skipped[1].why, "no END:VCARD line");
 }
 
+TEST(ContactImportTest, ACardWithALineThatIsNoPropertyIsSkippedAndTheNextOneRead) {
+  // An empty group and a lone carriage return once made the library read through a null pointer.
+  for (const char* bad : {".TEL:1", "N:Baker;Annie;\r.;;;", "no colon here"}) {
+    SCOPED_TRACE(bad);
+    const std::string text = std::string("BEGIN:VCARD\r\nFN:Bad\r\n") + bad +
+                             "\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Good\r\nEND:VCARD\r\n";
+    const ImportedItems result = ParseVCards(text);
+    ASSERT_EQ(result.items.size(), 1u);
+    EXPECT_EQ(Text(result.items[0], Prop::FullName), "Good");
+    ASSERT_EQ(result.skipped.size(), 1u);
+    EXPECT_EQ(result.skipped[0].what, "card 1 (line 1)");
+    EXPECT_EQ(result.skipped[0].why, "line 3 is not a vCard property");
+  }
+}
+
 TEST(ContactImportTest, AFileWithoutCardsIsRefused) {
   EXPECT_THROW(ParseVCards("FN:Anna\r\n"), ImportFormatError);
   EXPECT_THROW(ParseVCards(""), ImportFormatError);
