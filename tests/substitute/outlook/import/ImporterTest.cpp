@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "outlook/StoreFile.h"
 #include "support/SmallStore.h"
@@ -172,6 +173,19 @@ TEST(ImporterTest, ReferenceCorporaReadWithTheCountsTheirSourcesState) {
     EXPECT_EQ(report.read, c.read);
     EXPECT_EQ(report.skipped.size(), c.skipped);
   }
+
+  // What the set's own description says of the LKML messages: 205 with Cc, 50 senders.
+  StoreSet stores = testing::SmallStore();
+  ImportInto(stores, ImportFormat::Maildir, (data / "notmuch/test/corpora/lkml").string(),
+             "\\\\Mailbox\\LKML");
+  int withCc = 0;
+  std::set<std::string> senders;
+  for (const auto& item : Find(stores, "\\\\Mailbox\\LKML")->items) {
+    if (!item->Find(Prop::CC)->ToString().empty()) ++withCc;
+    senders.insert(item->Find(Prop::SenderEmailAddress)->ToString());
+  }
+  EXPECT_EQ(withCc, 205);
+  EXPECT_EQ(senders.size(), 50u);
 }
 
 }  // namespace
