@@ -20,6 +20,7 @@
 #include "options/frmFirstEnableAsk.h"
 #include "os/OsServices.h"
 #include "outlook/StandInViewControl.h"
+#include "outlook/import/Importer.h"
 #include "tabbar/BrastowTabs.h"
 #include "windows/RecordingHtmlHelp.h"
 
@@ -59,7 +60,7 @@ const std::map<std::string, Syntax>& Commands() {
       {"drag", {2, 2, false}},          {"snapshot", {1, 1, false}},
       {"kill", {0, 0, false}},          {"analyze", {2, 4, false}},
       {"list", {2, 3, false}},          {"spin", {3, 3, false}},
-      {"answer-during", {3, 3, false}},
+      {"answer-during", {3, 3, false}}, {"import", {3, 3, false}},
   };
   return commands;
 }
@@ -348,6 +349,29 @@ std::shared_ptr<outlook::StandInExplorer> ScriptRunner::ExplorerNumber(const std
     throw BadInput("there is no explorer " + text);
   }
   return explorers[static_cast<size_t>(Val(text) - 1)];
+}
+
+void ScriptRunner::Import(const std::string& formatName, const std::string& path,
+                          const std::string& folderPath) {
+  const auto format = outlook::import::ImportFormatByName(formatName);
+  if (!format) throw BadInput("import takes maildir, mbox, vcard or ical, then PATH FOLDERPATH");
+  outlook::import::ImportReport report;
+  try {
+    // Progress goes beside the transcript, not into it: its rate differs from run to run.
+    report = outlook::import::ImportInto(sim_.Outlook().World().stores, *format, path, folderPath,
+                                         [this](const std::string& text) {
+                                           errors_ << "import: " << text << "\n";
+                                           errors_.flush();
+                                         });
+  } catch (const outlook::import::ImportFormatError& e) {
+    throw BadInput(std::string("import refused: ") + e.what());
+  }
+  const std::string type = outlook::import::ItemTypeName(report.itemType);
+  Print("imported " + std::to_string(report.read) + " " + type + " items from " + path + " into " +
+        report.folderPath + (report.created ? " (a new " + type + " folder)" : ""));
+  Print("skipped " + std::to_string(report.skipped.size()));
+  for (const auto& skipped : report.skipped) Print("  " + skipped.what + ": " + skipped.why);
+  for (const auto& note : report.notes) Print("note: " + note);
 }
 
 host::FolderPtr ScriptRunner::FolderAt(const std::string& path) {
@@ -781,6 +805,8 @@ void ScriptRunner::Execute(const Line& line) {
     } catch (const std::invalid_argument& e) {
       throw BadInput(e.what());
     }
+  } else if (command == "import") {
+    Import(words[1], words[2], words[3]);
   } else if (command == "prompt") {
     Print("Result: " + std::to_string(AskFirstEnable(FolderAt(words[1]))));
   }

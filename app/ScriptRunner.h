@@ -61,6 +61,7 @@ class ScriptRunner {
   void Show(const Line& line);
   void Click(const std::string& caption);
   void Start(const Line& line);
+  void Import(const std::string& format, const std::string& path, const std::string& folderPath);
 
   std::shared_ptr<outlook::StandInExplorer> Active();
   std::shared_ptr<BrastowTabs> TabBar();

@@ -35,7 +35,8 @@ using namespace kov::sim;
 constexpr const char* kUsage =
     "usage: kovelin-sim [--profile DIR] [--store FILE] [--version 10.0|11.0] [--virtual-clock]\n"
     "                   (demo | script FILE|- | monkey [--seed N] [--steps N] [--verbose] |\n"
-    "                    analyze FOLDERPATH MODE [--bar top|right|bottom|left])\n";
+    "                    analyze FOLDERPATH MODE [--bar top|right|bottom|left] |\n"
+    "                    import maildir|mbox|vcard|ical PATH FOLDERPATH)\n";
 
 std::string ProgramFolder() {
   std::error_code ec;
@@ -302,6 +303,10 @@ int main(int argc, char** argv) {
   } else if (command == "analyze" && (i + 3 == args.size() || i + 5 == args.size())) {
     // One analysis on its own: the script line that does it.
     std::string line = "analyze";
+    for (size_t k = i + 1; k < args.size(); ++k) line += " \"" + args[k] + "\"";
+    script = {line};
+  } else if (command == "import" && i + 4 == args.size()) {
+    std::string line = "import";
     for (size_t k = i + 1; k < args.size(); ++k) line += " \"" + args[k] + "\"";
     script = {line};
   } else if (command == "monkey") {

@@ -49,6 +49,12 @@ constexpr PropInfo kProps[] = {
     {"Label", PropKind::Integer, kAppt},
     {"Status", PropKind::Integer, kTask},
     {"Color", PropKind::Integer, kNote},
+    {"ReceivedTime", PropKind::Text, kMail},
+    {"SentOn", PropKind::Text, kMail},
+    {"Start", PropKind::Text, kAppt},
+    {"End", PropKind::Text, kAppt},
+    {"Importance", PropKind::Integer, kMail | kAppt | kTask},
+    {"IsRecurring", PropKind::Boolean, kAppt},
 };
 static_assert(std::size(kProps) == static_cast<size_t>(Prop::Count));
 
@@ -79,6 +85,8 @@ bool TypeHasProp(int32_t itemType, Prop prop) {
 }
 
 Variant EmptyValue(Prop prop) {
+  // An item nobody marked is of normal importance (olImportanceNormal).
+  if (prop == Prop::Importance) return Variant(int32_t{1});
   switch (PropKindOf(prop)) {
     case PropKind::Integer:
       return Variant(int32_t{0});

@@ -37,6 +37,14 @@ enum class Prop : uint8_t {
   Label,
   Status,
   Color,
+  // Kept as texts "yyyy-mm-dd hh:mm:ss" (UTC): nothing of the add-in filters on them, and a
+  // text sorts and compares the same way a date does.
+  ReceivedTime,
+  SentOn,
+  Start,
+  End,
+  Importance,
+  IsRecurring,
   Count  // not a property
 };
 

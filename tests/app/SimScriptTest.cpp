@@ -319,6 +319,40 @@ TEST_F(SimScriptTest, TheProfileKeepsTheRegistryAndStoreBetweenRuns) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+TEST_F(SimScriptTest, ImportedMailStaysInTheProfileForTheWizardAndAWrongFolderIsRefused) {
+  const std::string mbox = folder_ / "box.mbox";
+  WriteBytes(mbox,
+             "From anna Tue Nov 17 13:05:00 2009\nFrom: Anna Berger <anna@example.at>\n"
+             "Subject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe?=\n\nhi\n\n"
+             "From anna Tue Nov 17 13:06:00 2009\nFrom: Anna Berger <anna@example.at>\n"
+             "Subject: again\n\nhi\n");
+  const SimRun imported =
+      Sim("import mbox " + mbox +
+              " \"\\\\Personal Folders\\Imported\"\n"
+              "expect imported 2 mail items from " +
+              mbox + " into \\\\Personal Folders\\Imported (a new mail folder)\n",
+          "--profile " + Profile());
+  ASSERT_EQ(imported.exitCode, 0) << imported.output;
+
+  const SimRun analysed =
+      Sim("analyze \"\\\\Personal Folders\\Imported\" 0\n"
+          "expect Anna Berger | 2 |\n",
+          "--profile " + Profile());
+  EXPECT_EQ(analysed.exitCode, 0) << analysed.output;
+
+  const std::string cards = folder_ / "cards.vcf";
+  WriteBytes(cards, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zoe\r\nEND:VCARD\r\n");
+  const std::string before = ReadBytes(Profile() + "/store.json");
+  const SimRun refused = Sim("import vcard " + cards + " \"\\\\Personal Folders\\Imported\"\n",
+                             "--profile " + Profile());
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.output.find("import refused: \\\\Personal Folders\\Imported holds mail items, "
+                                "not contact items"),
+            std::string::npos)
+      << refused.output;
+  EXPECT_EQ(ReadBytes(Profile() + "/store.json"), before);
+}
+
 TEST_F(SimScriptTest, ASnapshotDrawsThePage) {
   const std::string html = folder_ / "page.html";
   const SimRun run =

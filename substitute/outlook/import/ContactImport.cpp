@@ -1,0 +1,287 @@
+#include "outlook/import/ContactImport.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+extern "C" {
+#include <vf_iface.h>
+}
+
+#include "base/Text.h"
+
+namespace kov::outlook::import {
+namespace {
+
+struct Card {
+  std::string bytes;
+  int line = 0;
+  bool closed = false;
+  int badLine = 0;  // the first line that is no property, from 1; 0 when there is none
+};
+
+std::string_view LineContent(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return line;
+}
+
+bool LineIs(std::string_view line, std::string_view what) {
+  return TextEquals(Trim(LineContent(line)), what);
+}
+
+bool IsNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_';
+}
+
+// "[group.]NAME[;params]:value", with the group and name made of letters, digits and dashes.
+// libvformat reads a line with an empty group or name through a null pointer, so such a card
+// never reaches it.
+bool IsPropertyLine(std::string_view line) {
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::string_view name = line.substr(0, std::min(colon, line.find(';')));
+  for (;;) {
+    const size_t dot = name.find('.');
+    const std::string_view part = name.substr(0, dot);
+    if (part.empty() || !std::all_of(part.begin(), part.end(), IsNameChar)) return false;
+    if (dot == std::string_view::npos) return true;
+    name.remove_prefix(dot + 1);
+  }
+}
+
+// Cards are cut apart before the library sees them, so that a card it cannot read is skipped
+// alone and named by where it starts.
+std::vector<Card> SplitCards(std::string_view bytes) {
+  std::vector<Card> cards;
+  bool inside = false;
+  int lineNumber = 0;
+  for (size_t pos = 0; pos < bytes.size();) {
+    const size_t end = bytes.find('\n', pos);
+    const size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+    const std::string_view line = bytes.substr(pos, next - pos);
+    pos = next;
+    ++lineNumber;
+    if (LineIs(line, "BEGIN:VCARD")) {
+      cards.push_back(Card{"", lineNumber, false});
+      inside = true;
+    }
+    if (!inside) continue;
+    const std::string_view content = LineContent(line);
+    Card& card = cards.back();
+    // A line that goes on from the one before: folded (it starts with a blank), or the rest of
+    // a 2.1 quoted-printable value whose line ended in "=".
+    const bool continued = !content.empty() && (content[0] == ' ' || content[0] == '\t');
+    const bool softBreak =
+        !card.bytes.empty() && card.bytes.size() >= 3 && card.bytes[card.bytes.size() - 3] == '=';
+    // The library ends a line at a lone carriage return too, which would make the rest of the
+    // line a property of its own that was never checked.
+    const bool loneReturn = content.find('\r') != std::string_view::npos;
+    if (!content.empty() &&
+        (loneReturn || (!continued && !softBreak && !IsPropertyLine(content))) &&
+        card.badLine == 0) {
+      card.badLine = lineNumber;
+    }
+    card.bytes.append(content);
+    card.bytes.append("\r\n");
+    if (LineIs(line, "END:VCARD")) {
+      cards.back().closed = true;
+      inside = false;
+    }
+  }
+  return cards;
+}
+
+// vCard 3.0 and 4.0 escape commas, semicolons, backslashes and line breaks in values.
+std::string Unescape(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      const char next = text[++i];
+      out += next == 'n' || next == 'N' ? '\n' : next;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The parameters of a property, upper-cased, with TYPE lists spread out: "ADR;TYPE=home,pref"
+// and 2.1's "ADR;HOME;PREF" both give HOME and PREF. CHARSET is returned on its own.
+struct Params {
+  std::vector<std::string> types;
+  std::string charset;
+  bool Has(std::string_view type) const {
+    for (const auto& t : types) {
+      if (t == type) return true;
+    }
+    return false;
+  }
+};
+
+Params ParamsOf(VF_PROP_T* prop) {
+  Params params;
+  for (uint32_t i = 1;; ++i) {
+    const char* name = vf_get_prop_name_string(prop, i);
+    if (name == nullptr) break;
+    const std::string text = UCase(name);
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos) {
+      params.types.push_back(text);
+      continue;
+    }
+    const std::string key = Trim(text.substr(0, equals));
+    const std::string value = text.substr(equals + 1);
+    if (key == "CHARSET") {
+      params.charset = value;
+    } else if (key == "TYPE") {
+      for (const auto& type : Split(value, ","))
+        params.types.push_back(Trim(Replace(type, "\"", "")));
+    } else if (key == "PREF") {
+      params.types.push_back("PREF");
+    }
+  }
+  return params;
+}
+
+bool IsUtf8(const std::string& text) { return FromCodePoints(ToCodePoints(text)) == text; }
+
+// A value as UTF-8: 2.1 cards name their charset; text that is not UTF-8 is taken as the
+// Windows code page older address books wrote.
+std::string Value(VF_PROP_T* prop, uint32_t index, const Params& params) {
+  const char* raw = vf_get_prop_value_string(prop, index);
+  if (raw == nullptr) return "";
+  std::string text = raw;
+  const bool declaredUtf8 = params.charset.empty() || params.charset == "UTF-8";
+  if (!declaredUtf8 || !IsUtf8(text)) text = FromAnsi(text);
+  return Trim(Unescape(text));
+}
+
+struct Address {
+  std::string city;
+  std::string country;
+  bool preferred = false;
+};
+
+std::optional<ItemData> ReadCard(VF_OBJECT_T* card, bool version4) {
+  ItemData item;
+  std::string fullName, family, given, company, email, categories;
+  bool emailPreferred = false;
+  std::optional<Address> business, home, other, first, preferred;
+  VF_PROP_T* prop = nullptr;
+  if (!vf_get_property(&prop, card, VFGP_FIND, nullptr, "*", nullptr)) return std::nullopt;
+  do {
+    const char* rawName = vf_get_prop_name_string(prop, 0);
+    if (rawName == nullptr) continue;
+    const std::string name = UCase(rawName);
+    const Params params = ParamsOf(prop);
+    if (name == "FN" && fullName.empty()) {
+      fullName = Value(prop, 0, params);
+    } else if (name == "N") {
+      family = Value(prop, 0, params);
+      given = Value(prop, 1, params);
+    } else if (name == "ORG" && company.empty()) {
+      company = Value(prop, 0, params);
+    } else if (name == "EMAIL") {
+      const std::string address = Value(prop, 0, params);
+      const bool pref = params.Has("PREF");
+      if (!address.empty() && (email.empty() || (pref && !emailPreferred))) {
+        email = address;
+        emailPreferred = pref;
+      }
+    } else if (name == "CATEGORIES") {
+      // Every value of the list; 2.1 writers separate them with semicolons.
+      for (uint32_t i = 0;; ++i) {
+        if (vf_get_prop_value_string(prop, i) == nullptr) break;
+        for (const auto& word : Split(Value(prop, i, params), ",")) {
+          const std::string category = Trim(word);
+          if (category.empty()) continue;
+          if (!categories.empty()) categories += ", ";
+          categories += category;
+        }
+      }
+    } else if (name == "ADR") {
+      Address address{Value(prop, 3, params), Value(prop, 6, params), params.Has("PREF")};
+      // Without a type, 2.1 and 3.0 mean a work address; 4.0 gives no default.
+      const bool work =
+          params.Has("WORK") || (!version4 && !params.Has("HOME") && !params.Has("OTHER"));
+      auto& slot = work ? business : params.Has("HOME") ? home : other;
+      if (!slot) slot = address;
+      if (!first) first = address;
+      if (address.preferred && !preferred) preferred = address;
+    }
+  } while (vf_get_next_property(&prop));
+
+  if (fullName.empty()) fullName = Trim(given + " " + family);
+  if (fullName.empty() && company.empty() && email.empty()) return std::nullopt;
+  item.Set(Prop::FullName, Variant(fullName));
+  if (!company.empty()) item.Set(Prop::CompanyName, Variant(company));
+  if (!email.empty()) item.Set(Prop::Email1Address, Variant(email));
+  if (!categories.empty()) item.Set(Prop::Categories, Variant(categories));
+  const auto place = [&](const std::optional<Address>& address, Prop city, Prop country) {
+    if (!address) return;
+    if (!address->city.empty()) item.Set(city, Variant(address->city));
+    if (!address->country.empty()) item.Set(country, Variant(address->country));
+  };
+  place(business, Prop::BusinessAddressCity, Prop::BusinessAddressCountry);
+  place(home, Prop::HomeAddressCity, Prop::HomeAddressCountry);
+  place(other, Prop::OtherAddressCity, Prop::OtherAddressCountry);
+  // The host's mailing address is a copy of one of the others: the preferred one, else the first.
+  place(preferred ? preferred : first, Prop::MailingAddressCity, Prop::MailingAddressCountry);
+  item.Set(Prop::UnRead, Variant(false));
+  return item;
+}
+
+struct ObjectRelease {
+  void operator()(VF_OBJECT_T* object) const {
+    if (object != nullptr) vf_delete_object(object, TRUE);
+  }
+};
+
+}  // namespace
+
+ImportedItems ParseVCards(std::string_view bytes) {
+  const std::vector<Card> cards = SplitCards(bytes);
+  if (cards.empty()) throw ImportFormatError("not a vCard file: it has no \"BEGIN:VCARD\" line");
+  ImportedItems result;
+  int number = 0;
+  for (const Card& card : cards) {
+    ++number;
+    const std::string where =
+        "card " + std::to_string(number) + " (line " + std::to_string(card.line) + ")";
+    if (!card.closed) {
+      result.skipped.push_back({where, "no END:VCARD line"});
+      continue;
+    }
+    if (card.badLine != 0) {
+      result.skipped.push_back(
+          {where, "line " + std::to_string(card.badLine) + " is not a vCard property"});
+      continue;
+    }
+    VF_PARSER_T* parser = nullptr;
+    VF_OBJECT_T* raw = nullptr;
+    if (!vf_parse_init(&parser, &raw)) {
+      result.skipped.push_back({where, "out of memory"});
+      continue;
+    }
+    std::string text = card.bytes;
+    const bool read = vf_parse_text(parser, text.data(), static_cast<uint32_t>(text.size()));
+    const bool ended = vf_parse_end(parser);
+    std::unique_ptr<VF_OBJECT_T, ObjectRelease> object(raw);
+    if (!read || !ended || !object) {
+      result.skipped.push_back({where, "the card cannot be read"});
+      continue;
+    }
+    const bool version4 = text.find("\nVERSION:4") != std::string::npos ||
+                          text.find("\nversion:4") != std::string::npos;
+    auto item = ReadCard(object.get(), version4);
+    if (!item) {
+      result.skipped.push_back({where, "no name, company or e-mail address"});
+      continue;
+    }
+    result.items.push_back(std::move(*item));
+  }
+  return result;
+}
+
+}  // namespace kov::outlook::import

@@ -1,0 +1,255 @@
+#include "outlook/import/Importer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/Text.h"
+#include "outlook/import/CalendarImport.h"
+#include "outlook/import/ContactImport.h"
+#include "outlook/import/MailImport.h"
+
+namespace kov::outlook::import {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kMail = 0;
+constexpr int32_t kAppointment = 1;
+constexpr int32_t kContact = 2;
+constexpr int32_t kTask = 3;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw ImportFormatError("cannot read " + path.string());
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  if (file.bad()) throw ImportFormatError("cannot read " + path.string());
+  return bytes.str();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) throw ImportFormatError(path + " is not a file");
+  return ReadBytes(path);
+}
+
+// Says how far a long import has come, at most once every thousand items.
+class Progress {
+ public:
+  Progress(const std::function<void(const std::string&)>& print, std::string what, size_t total)
+      : print_(print), what_(std::move(what)), total_(total) {}
+  void Step() {
+    ++done_;
+    if (!print_ || done_ % 1000 != 0) return;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    const auto rate =
+        static_cast<long long>(seconds > 0 ? static_cast<double>(done_) / seconds : 0);
+    print_("read " + std::to_string(done_) + (total_ > 0 ? " of " + std::to_string(total_) : "") +
+           " " + what_ + " (" + std::to_string(rate) + " a second)");
+  }
+
+ private:
+  std::function<void(const std::string&)> print_;
+  std::string what_;
+  size_t total_;
+  size_t done_ = 0;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+};
+
+struct Parsed {
+  int32_t itemType = kMail;
+  ImportedItems items;
+  std::vector<std::string> notes;
+};
+
+Parsed ReadMaildir(const std::string& path, const std::function<void(const std::string&)>& print) {
+  std::error_code ec;
+  if (!fs::is_directory(path, ec)) throw ImportFormatError(path + " is not a folder");
+  std::vector<fs::path> files;
+  bool maildir = false;
+  for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory(ec)) {
+      if (name == "cur" || name == "new") maildir = true;
+      continue;
+    }
+    if (it->is_regular_file(ec) && !name.starts_with(".")) files.push_back(it->path());
+  }
+  if (ec) throw ImportFormatError("cannot read " + path + ": " + ec.message());
+  if (!maildir) throw ImportFormatError("not a Maildir: " + path + " has no cur/ or new/ folder");
+  std::sort(files.begin(), files.end());
+
+  Parsed parsed;
+  Progress progress(print, "messages", files.size());
+  int replied = 0;
+  for (const fs::path& file : files) {
+    const std::string folder = file.parent_path().filename().string();
+    const std::string shown = fs::relative(file, path, ec).string();
+    if (folder != "cur" && folder != "new") {
+      parsed.items.skipped.push_back({shown, folder == "tmp" ? "still being delivered (in tmp/)"
+                                                             : "not in a cur/ or new/ folder"});
+      continue;
+    }
+    std::string bytes;
+    try {
+      bytes = ReadBytes(file);
+    } catch (const ImportFormatError& e) {
+      parsed.items.skipped.push_back({shown, "cannot be read"});
+      continue;
+    }
+    ParsedMessage message = ParseMailMessage(bytes);
+    progress.Step();
+    if (!message.error.empty()) {
+      parsed.items.skipped.push_back({shown, message.error});
+      continue;
+    }
+    if (ApplyMaildirInfo(file.filename().string(), folder == "new", message.item)) ++replied;
+    parsed.items.items.push_back(std::move(message.item));
+  }
+  if (replied > 0) {
+    parsed.notes.push_back("messages marked replied (R), a mark the stand-in does not keep: " +
+                           std::to_string(replied));
+  }
+  return parsed;
+}
+
+// ParseMbox's work, message by message, so that a long file shows its progress.
+ImportedItems ReadMbox(const std::string& bytes,
+                       const std::function<void(const std::string&)>& print) {
+  const std::vector<MboxMessage> messages = SplitMbox(bytes);
+  ImportedItems result;
+  Progress progress(print, "messages", messages.size());
+  for (size_t i = 0; i < messages.size(); ++i) {
+    ParsedMessage parsed = ParseMailMessage(messages[i].bytes);
+    progress.Step();
+    if (!parsed.error.empty()) {
+      result.skipped.push_back({MboxMessageName(i, messages[i]), parsed.error});
+      continue;
+    }
+    result.items.push_back(std::move(parsed.item));
+  }
+  return result;
+}
+
+}  // namespace
+
+std::optional<ImportFormat> ImportFormatByName(const std::string& name) {
+  if (name == "maildir") return ImportFormat::Maildir;
+  if (name == "mbox") return ImportFormat::Mbox;
+  if (name == "vcard") return ImportFormat::VCard;
+  if (name == "ical") return ImportFormat::ICalendar;
+  return std::nullopt;
+}
+
+std::string ItemTypeName(int32_t itemType) {
+  static const char* const kNames[] = {"mail", "calendar", "contact", "task", "journal", "note"};
+  return itemType >= 0 && itemType <= 5 ? kNames[itemType] : "unknown";
+}
+
+ImportReport ImportInto(StoreSet& stores, ImportFormat format, const std::string& path,
+                        const std::string& folderPath,
+                        const std::function<void(const std::string&)>& progress) {
+  // The folder is found before the input is read, so that a mistyped path costs no parse.
+  if (!folderPath.starts_with("\\\\")) {
+    throw ImportFormatError("a folder path starts with \\\\ and the store's name: " + folderPath);
+  }
+  const std::vector<std::string> names = Split(folderPath.substr(2), "\\");
+  StoreData* store = nullptr;
+  for (const auto& candidate : stores.stores) {
+    if (TextEquals(candidate->name, names[0])) store = candidate.get();
+  }
+  if (store == nullptr) throw ImportFormatError("there is no store " + names[0]);
+  if (names.size() < 2 ||
+      std::any_of(names.begin() + 1, names.end(), [](const std::string& n) { return n.empty(); })) {
+    throw ImportFormatError("name a folder inside the store: " + folderPath);
+  }
+  FolderData* existing = store->root.get();
+  size_t depth = 1;
+  for (; depth < names.size(); ++depth) {
+    FolderData* child = nullptr;
+    for (const auto& folder : existing->folders) {
+      if (TextEquals(folder->name, names[depth])) child = folder.get();
+    }
+    if (child == nullptr) break;
+    existing = child;
+  }
+  const bool exists = depth == names.size();
+
+  Parsed parsed;
+  switch (format) {
+    case ImportFormat::Maildir:
+      parsed = ReadMaildir(path, progress);
+      break;
+    case ImportFormat::Mbox:
+      parsed.items = ReadMbox(ReadFile(path), progress);
+      break;
+    case ImportFormat::VCard:
+      parsed.itemType = kContact;
+      parsed.items = ParseVCards(ReadFile(path));
+      break;
+    case ImportFormat::ICalendar: {
+      CalendarItems calendar = ParseICalendar(ReadFile(path));
+      const bool events = !calendar.events.items.empty() || calendar.tasks.items.empty();
+      const int32_t wanted = exists ? existing->itemType : events ? kAppointment : kTask;
+      if (wanted != kAppointment && wanted != kTask) {
+        throw ImportFormatError(folderPath + " holds " + ItemTypeName(wanted) +
+                                " items; events go into a calendar folder, to-dos into a task "
+                                "folder");
+      }
+      parsed.itemType = wanted;
+      ImportedItems& taken = wanted == kAppointment ? calendar.events : calendar.tasks;
+      ImportedItems& left = wanted == kAppointment ? calendar.tasks : calendar.events;
+      parsed.items = std::move(taken);
+      parsed.items.skipped.insert(parsed.items.skipped.end(), left.skipped.begin(),
+                                  left.skipped.end());
+      if (!left.items.empty()) {
+        parsed.notes.push_back(
+            std::string(wanted == kAppointment
+                            ? "to-dos (VTODO) left out, for a task folder: "
+                            : "events (VEVENT) left out, for a calendar folder: ") +
+            std::to_string(left.items.size()));
+      }
+      if (calendar.journals > 0) {
+        parsed.notes.push_back("journal entries (VJOURNAL) left out: " +
+                               std::to_string(calendar.journals));
+      }
+      break;
+    }
+  }
+  if (exists && existing->itemType != parsed.itemType) {
+    throw ImportFormatError(folderPath + " holds " + ItemTypeName(existing->itemType) +
+                            " items, not " + ItemTypeName(parsed.itemType) + " items");
+  }
+
+  // From here on nothing can be refused: the folders are made and the items added.
+  ImportReport report;
+  report.folderPath = folderPath;
+  report.created = !exists;
+  report.itemType = parsed.itemType;
+  FolderData* target = existing;
+  for (; depth < names.size(); ++depth) {
+    auto folder = std::make_shared<FolderData>();
+    folder->name = names[depth];
+    folder->entryId = stores.NewEntryId();
+    folder->itemType = parsed.itemType;
+    target->folders.push_back(folder);
+    target = folder.get();
+  }
+  if (report.created) stores.Link();
+  for (ItemData& item : parsed.items.items) {
+    auto stored = std::make_shared<ItemData>(std::move(item));
+    stored->entryId = stores.NewEntryId();
+    target->items.push_back(std::move(stored));
+  }
+  report.read = static_cast<int32_t>(parsed.items.items.size());
+  report.skipped = std::move(parsed.items.skipped);
+  report.notes = std::move(parsed.notes);
+  return report;
+}
+
+}  // namespace kov::outlook::import

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "outlook/import/CalendarImport.h"
+#include "outlook/import/ContactImport.h"
+
+namespace kov::outlook::import {
+namespace {
+
+std::string Text(const ItemData& item, Prop prop) {
+  const Variant* value = item.Find(prop);
+  return value == nullptr ? "<unset>" : value->ToString();
+}
+
+constexpr const char* kCards =
+    "BEGIN:VCARD\r\n"
+    "VERSION:3.0\r\n"
+    "FN:Anna Maria\r\n"
+    "  Berger\r\n"
+    "ORG:Berger\\, Huber & Co.;Sales\r\n"
+    "EMAIL;TYPE=INTERNET:anna@home.example\r\n"
+    "EMAIL;TYPE=INTERNET,PREF:anna@work.example\r\n"
+    "CATEGORIES:Friends,Vienna Office\r\n"
+    "ADR;TYPE=HOME:;;Ring 1;Wien;;1010;\r\n"
+    " Austria\r\n"
+    "item1.ADR;TYPE=work,pref:;;Platz 2;Graz;;8010;Austria\r\n"
+    "ADR;TYPE=other:;;Hafen 3;Triest;;;Italy\r\n"
+    "END:VCARD\r\n"
+    "BEGIN:VCARD\r\n"
+    "VERSION:2.1\r\n"
+    "N;ENCODING=QUOTED-PRINTABLE;CHARSET=ISO-8859-1:M=FCller;J=F6rg\r\n"
+    "ADR:;;Weg 4;Z=FCrich;;;CH\r\n"
+    "END:VCARD\r\n"
+    "BEGIN:VCARD\r\n"
+    "VERSION:4.0\r\n"
+    "TEL:+43 1 234\r\n"
+    "END:VCARD\r\n"
+    "BEGIN:VCARD\r\n"
+    "VERSION:4.0\r\n"
+    "FN:Zoe Lang\r\n"
+    "ADR:;;Gasse 5;Linz;;;Austria\r\n"
+    "END:VCARD\r\n"
+    "BEGIN:VCARD\r\n"
+    "FN:Never ended\r\n";
+
+TEST(ContactImportTest, CardsOfEachVersionGiveNameCompanyMailCategoriesAndTheFourAddresses) {
+  const ImportedItems result = ParseVCards(kCards);
+  ASSERT_EQ(result.items.size(), 3u);
+  const ItemData& anna = result.items[0];
+  EXPECT_EQ(Text(anna, Prop::FullName), "Anna Maria Berger");
+  EXPECT_EQ(Text(anna, Prop::CompanyName), "Berger, Huber & Co.");
+  EXPECT_EQ(Text(anna, Prop::Email1Address), "anna@work.example");
+  EXPECT_EQ(Text(anna, Prop::Categories), "Friends, Vienna Office");
+  EXPECT_EQ(Text(anna, Prop::HomeAddressCity), "Wien");
+  EXPECT_EQ(Text(anna, Prop::HomeAddressCountry), "Austria");
+  EXPECT_EQ(Text(anna, Prop::BusinessAddressCity), "Graz");
+  EXPECT_EQ(Text(anna, Prop::OtherAddressCity), "Triest");
+  EXPECT_EQ(Text(anna, Prop::OtherAddressCountry), "Italy");
+  EXPECT_EQ(Text(anna, Prop::MailingAddressCity), "Graz");  // the preferred one
+
+  // 2.1: a name from N in a declared charset; an address without a type is a work address.
+  const ItemData& joerg = result.items[1];
+  EXPECT_EQ(Text(joerg, Prop::FullName), "Jörg Müller");
+  EXPECT_EQ(Text(joerg, Prop::BusinessAddressCountry), "CH");
+  EXPECT_EQ(Text(joerg, Prop::MailingAddressCountry), "CH");
+
+  // 4.0 gives an address without a type no meaning: it is kept as the other address.
+  const ItemData& zoe = result.items[2];
+  EXPECT_EQ(Text(zoe, Prop::OtherAddressCity), "Linz");
+  EXPECT_EQ(Text(zoe, Prop::BusinessAddressCity), "<unset>");
+
+  ASSERT_EQ(result.skipped.size(), 2u);
+  EXPECT_EQ(result.skipped[0].what, "card 3 (line 19)");
+  EXPECT_EQ(result.skipped[0].why, "no name, company or e-mail address");
+  EXPECT_EQ(result.skipped[1].what, "card 5 (line 28)");
+  EXPECT_EQ(result.skipped[1].why, "no END:VCARD line");
+}
+
+TEST(ContactImportTest, ACardWithALineThatIsNoPropertyIsSkippedAndTheNextOneRead) {
+  // An empty group and a lone carriage return once made the library read through a null pointer.
+  for (const char* bad : {".TEL:1", "N:Baker;Annie;\r.;;;", "no colon here"}) {
+    SCOPED_TRACE(bad);
+    const std::string text = std::string("BEGIN:VCARD\r\nFN:Bad\r\n") + bad +
+                             "\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Good\r\nEND:VCARD\r\n";
+    const ImportedItems result = ParseVCards(text);
+    ASSERT_EQ(result.items.size(), 1u);
+    EXPECT_EQ(Text(result.items[0], Prop::FullName), "Good");
+    ASSERT_EQ(result.skipped.size(), 1u);
+    EXPECT_EQ(result.skipped[0].what, "card 1 (line 1)");
+    EXPECT_EQ(result.skipped[0].why, "line 3 is not a vCard property");
+  }
+}
+
+TEST(ContactImportTest, AFileWithoutCardsIsRefused) {
+  EXPECT_THROW(ParseVCards("FN:Anna\r\n"), ImportFormatError);
+  EXPECT_THROW(ParseVCards(""), ImportFormatError);
+}
+
+constexpr const char* kCalendar =
+    "BEGIN:VCALENDAR\r\n"
+    "VERSION:2.0\r\n"
+    "PRODID:-//Kovelin tests//EN\r\n"
+    "BEGIN:VEVENT\r\n"
+    "UID:weekly@example\r\n"
+    "SUMMARY:Team meeting\r\n"
+    "LOCATION:Room 4\r\n"
+    "CATEGORIES:Business,Project X\r\n"
+    "CATEGORIES:Weekly\r\n"
+    "DTSTART:20240102T090000Z\r\n"
+    "DTEND:20240102T100000Z\r\n"
+    "RRULE:FREQ=WEEKLY;COUNT=10\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\n"
+    "UID:weekly@example\r\n"
+    "RECURRENCE-ID:20240109T090000Z\r\n"
+    "SUMMARY:Team meeting (moved)\r\n"
+    "DTSTART:20240110T090000Z\r\n"
+    "DTEND:20240110T100000Z\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\n"
+    "UID:holiday@example\r\n"
+    "SUMMARY:Holiday\r\n"
+    "DTSTART;VALUE=DATE:20240501\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\n"
+    "UID:cancel@example\r\n"
+    "SUMMARY:No start\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VTODO\r\nUID:t1\r\nSUMMARY:Open\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\n"
+    "BEGIN:VTODO\r\nUID:t2\r\nSUMMARY:Going\r\nSTATUS:IN-PROCESS\r\nPRIORITY:1\r\nEND:VTODO\r\n"
+    "BEGIN:VTODO\r\nUID:t3\r\nSUMMARY:Done\r\nSTATUS:COMPLETED\r\nCATEGORIES:Home\r\nEND:VTODO\r\n"
+    "BEGIN:VTODO\r\nUID:t4\r\nSUMMARY:Dropped\r\nSTATUS:CANCELLED\r\nEND:VTODO\r\n"
+    "BEGIN:VTODO\r\nUID:t5\r\nSUMMARY:No status\r\nEND:VTODO\r\n"
+    "BEGIN:VJOURNAL\r\nUID:j1\r\nSUMMARY:Diary\r\nEND:VJOURNAL\r\n"
+    "END:VCALENDAR\r\n";
+
+TEST(CalendarImportTest, EventsBecomeAppointmentsWithARecurringEventAsOneItem) {
+  const CalendarItems result = ParseICalendar(kCalendar);
+  ASSERT_EQ(result.events.items.size(), 2u);
+  const ItemData& meeting = result.events.items[0];
+  EXPECT_EQ(Text(meeting, Prop::Subject), "Team meeting");
+  EXPECT_EQ(Text(meeting, Prop::Location), "Room 4");
+  EXPECT_EQ(Text(meeting, Prop::Categories), "Business, Project X, Weekly");
+  EXPECT_EQ(Text(meeting, Prop::Start), "2024-01-02 09:00:00");
+  EXPECT_EQ(Text(meeting, Prop::End), "2024-01-02 10:00:00");
+  EXPECT_EQ(Text(meeting, Prop::IsRecurring), "True");
+  const ItemData& holiday = result.events.items[1];
+  EXPECT_EQ(Text(holiday, Prop::Start), "2024-05-01 00:00:00");
+  EXPECT_EQ(Text(holiday, Prop::IsRecurring), "False");
+  ASSERT_EQ(result.events.skipped.size(), 2u);
+  EXPECT_EQ(result.events.skipped[0].what, "VEVENT 2 \"Team meeting (moved)\"");
+  EXPECT_EQ(result.events.skipped[1].why, "no valid DTSTART");
+  EXPECT_EQ(result.journals, 1);
+}
+
+TEST(CalendarImportTest, EachToDoStatusMapsToTheHostsTaskStatusNumber) {
+  const CalendarItems result = ParseICalendar(kCalendar);
+  const std::pair<const char*, int32_t> expected[] = {
+      {"Open", 0}, {"Going", 1}, {"Done", 2}, {"Dropped", 4}, {"No status", 0}};
+  ASSERT_EQ(result.tasks.items.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].first);
+    EXPECT_EQ(Text(result.tasks.items[i], Prop::Subject), expected[i].first);
+    EXPECT_EQ(result.tasks.items[i].Find(Prop::Status)->ToLong(), expected[i].second);
+  }
+  EXPECT_EQ(Text(result.tasks.items[1], Prop::Importance), "2");
+  EXPECT_EQ(Text(result.tasks.items[2], Prop::Categories), "Home");
+}
+
+TEST(CalendarImportTest, AFileWithoutACalendarIsRefused) {
+  for (const char* bytes : {"", "hello\r\n", "BEGIN:VCARD\r\nFN:x\r\nEND:VCARD\r\n"}) {
+    SCOPED_TRACE(bytes);
+    EXPECT_THROW(ParseICalendar(bytes), ImportFormatError);
+  }
+}
+
+}  // namespace
+}  // namespace kov::outlook::import

@@ -1,0 +1,192 @@
+#include "outlook/import/Importer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "outlook/StoreFile.h"
+#include "support/SmallStore.h"
+#include "support/TempFolder.h"
+
+namespace kov::outlook::import {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+FolderData* Find(const StoreSet& stores, const std::string& path) {
+  FolderData* found = nullptr;
+  stores.ForEachFolder([&](FolderData& folder) {
+    if (folder.Path() == path) found = &folder;
+  });
+  return found;
+}
+
+std::string Message(const std::string& subject) {
+  return "From: Anna <anna@example.at>\nSubject: " + subject + "\n\nbody\n";
+}
+
+// A Maildir++ tree: the top Maildir and one sub-folder, with a message delivered halfway and a
+// stray file beside the Maildir folders.
+void WriteMaildir(const fs::path& root) {
+  for (const char* folder : {"cur", "new", "tmp", ".Lists/cur", ".Lists/new"}) {
+    fs::create_directories(root / folder);
+  }
+  WriteBytes((root / "cur/1.M1:2,S").string(), Message("read"));
+  WriteBytes((root / "cur/2.M2:2,F").string(), Message("flagged"));
+  WriteBytes((root / "cur/3.M3:2,S").string(), "\n\nnot a message\n");
+  WriteBytes((root / "new/4.M4").string(), Message("new"));
+  WriteBytes((root / "tmp/5.M5").string(), Message("half"));
+  WriteBytes((root / ".Lists/cur/6.M6:2,RS").string(), Message("replied"));
+  WriteBytes((root / "stray").string(), Message("stray"));
+}
+
+TEST(ImporterTest, AMaildirTreeGoesIntoANewMailFolderWithWhatWasLeftOutNamed) {
+  TempFolder temp;
+  WriteMaildir(temp.Path());
+  StoreSet stores = testing::SmallStore();
+  const ImportReport report =
+      ImportInto(stores, ImportFormat::Maildir, temp.Path().string(), "\\\\Mailbox\\Lists\\Anna");
+
+  EXPECT_TRUE(report.created);
+  EXPECT_EQ(report.read, 4);
+  const FolderData* folder = Find(stores, "\\\\Mailbox\\Lists\\Anna");
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(folder->itemType, 0);
+  EXPECT_EQ(Find(stores, "\\\\Mailbox\\Lists")->itemType, 0);
+  ASSERT_EQ(folder->items.size(), 4u);
+  std::vector<std::string> seen;
+  for (const auto& item : folder->items) {
+    EXPECT_FALSE(item->entryId.empty());
+    seen.push_back(item->Find(Prop::Subject)->ToString() + " " +
+                   item->Find(Prop::UnRead)->ToString() + " " +
+                   item->Find(Prop::FlagStatus)->ToString());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"replied False 0", "read False 0", "flagged True 2",
+                                            "new True 0"}));
+  ASSERT_EQ(report.skipped.size(), 3u);
+  EXPECT_EQ(report.skipped[0].what, "cur/3.M3:2,S");
+  EXPECT_EQ(report.skipped[1].what, "stray");
+  EXPECT_EQ(report.skipped[1].why, "not in a cur/ or new/ folder");
+  EXPECT_EQ(report.skipped[2].why, "still being delivered (in tmp/)");
+  ASSERT_EQ(report.notes.size(), 1u);
+  EXPECT_EQ(report.notes[0], "messages marked replied (R), a mark the stand-in does not keep: 1");
+}
+
+TEST(ImporterTest, AnMboxFileAddsToAnExistingMailFolderAndNamesTheMessageItSkipped) {
+  TempFolder temp;
+  WriteBytes(temp / "box", "From anna Tue Nov 17 13:05:00 2009\n" + Message("one") +
+                               "\nFrom x Tue Nov 17 13:06:00 2009\n\nno headers\n");
+  StoreSet stores = testing::SmallStore();
+  const size_t before = Find(stores, "\\\\Mailbox\\Inbox")->items.size();
+  const ImportReport report =
+      ImportInto(stores, ImportFormat::Mbox, temp / "box", "\\\\Mailbox\\Inbox");
+  EXPECT_FALSE(report.created);
+  EXPECT_EQ(report.read, 1);
+  const FolderData* inbox = Find(stores, "\\\\Mailbox\\Inbox");
+  ASSERT_EQ(inbox->items.size(), before + 1);
+  EXPECT_EQ(inbox->items.back()->Find(Prop::Subject)->ToString(), "one");
+  ASSERT_EQ(report.skipped.size(), 1u);
+  EXPECT_EQ(report.skipped[0].what, "message 2 (line 7)");
+}
+
+TEST(ImporterTest, InputRefusedAsAWholeLeavesTheStoresAsTheyWere) {
+  TempFolder temp;
+  WriteMaildir(temp / "mail");
+  fs::create_directories(temp / "plain");
+  WriteBytes(temp / "cal.ics",
+             "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nSUMMARY:x\r\nEND:VTODO\r\n"
+             "END:VCALENDAR\r\n");
+  struct Case {
+    ImportFormat format;
+    std::string path;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {ImportFormat::Maildir, temp / "plain", "\\\\Mailbox\\New"},        // not a Maildir
+      {ImportFormat::Maildir, temp / "missing", "\\\\Mailbox\\New"},      // nothing there
+      {ImportFormat::Mbox, temp / "mail", "\\\\Mailbox\\New"},            // a folder
+      {ImportFormat::Mbox, temp / "cal.ics", "\\\\Mailbox\\New"},         // not an mbox file
+      {ImportFormat::Maildir, temp / "mail", "\\\\Mailbox\\Contacts"},    // contacts folder
+      {ImportFormat::ICalendar, temp / "cal.ics", "\\\\Mailbox\\Inbox"},  // mail folder
+      {ImportFormat::Maildir, temp / "mail", "\\\\Nowhere\\Inbox"},       // no such store
+      {ImportFormat::Maildir, temp / "mail", "Mailbox\\Inbox"},           // not a folder path
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " -> " + c.folder);
+    StoreSet stores = testing::SmallStore();
+    const std::string before = FormatStore(stores);
+    EXPECT_THROW(ImportInto(stores, c.format, c.path, c.folder), ImportFormatError);
+    EXPECT_EQ(FormatStore(stores), before);
+  }
+}
+
+TEST(ImporterTest, ACalendarFileIntoATaskFolderTakesItsToDosAndCountsWhatItLeftOut) {
+  TempFolder temp;
+  WriteBytes(temp / "cal.ics",
+             "BEGIN:VCALENDAR\r\n"
+             "BEGIN:VEVENT\r\nSUMMARY:e\r\nDTSTART:20240101T100000Z\r\nEND:VEVENT\r\n"
+             "BEGIN:VTODO\r\nSUMMARY:todo\r\nSTATUS:COMPLETED\r\nEND:VTODO\r\n"
+             "BEGIN:VJOURNAL\r\nSUMMARY:j\r\nEND:VJOURNAL\r\n"
+             "END:VCALENDAR\r\n");
+  StoreSet stores = testing::SmallStore();
+  const size_t before = Find(stores, "\\\\Mailbox\\Tasks")->items.size();
+  const ImportReport report =
+      ImportInto(stores, ImportFormat::ICalendar, temp / "cal.ics", "\\\\Mailbox\\Tasks");
+  EXPECT_FALSE(report.created);
+  EXPECT_EQ(report.read, 1);
+  const FolderData* tasks = Find(stores, "\\\\Mailbox\\Tasks");
+  ASSERT_EQ(tasks->items.size(), before + 1);
+  EXPECT_EQ(tasks->items.back()->Find(Prop::Status)->ToLong(), 2);
+  EXPECT_EQ(report.notes,
+            (std::vector<std::string>{"events (VEVENT) left out, for a calendar folder: 1",
+                                      "journal entries (VJOURNAL) left out: 1"}));
+}
+
+// The public sets beside the project, read as a person would; skipped where they are absent.
+TEST(ImporterTest, ReferenceCorporaReadWithTheCountsTheirSourcesState) {
+  const fs::path data = KOVELIN_REFERENCE_DATA;
+  if (!fs::is_directory(data)) GTEST_SKIP() << "no reference data at " << data;
+  struct Case {
+    ImportFormat format;
+    std::string path;
+    int32_t read;
+    size_t skipped;
+  };
+  const Case cases[] = {
+      {ImportFormat::Maildir, "notmuch/test/corpora/lkml", 210, 0},
+      {ImportFormat::VCard,
+       "api-daemon/services/contacts/client/test/contacts_vcf_extracted_from_contact_data_js.vcf",
+       200, 0},
+      {ImportFormat::VCard, "api-daemon/services/contacts/test-fixtures/contacts_2000.vcf", 2000,
+       0},
+      {ImportFormat::ICalendar,
+       "python-recurring-ical-events/recurring_ical_events/test/calendars/Germany.ics", 159, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    StoreSet stores = testing::SmallStore();
+    const ImportReport report =
+        ImportInto(stores, c.format, (data / c.path).string(), "\\\\Mailbox\\Imported");
+    EXPECT_EQ(report.read, c.read);
+    EXPECT_EQ(report.skipped.size(), c.skipped);
+  }
+
+  // What the set's own description says of the LKML messages: 205 with Cc, 50 senders.
+  StoreSet stores = testing::SmallStore();
+  ImportInto(stores, ImportFormat::Maildir, (data / "notmuch/test/corpora/lkml").string(),
+             "\\\\Mailbox\\LKML");
+  int withCc = 0;
+  std::set<std::string> senders;
+  for (const auto& item : Find(stores, "\\\\Mailbox\\LKML")->items) {
+    if (!item->Find(Prop::CC)->ToString().empty()) ++withCc;
+    senders.insert(item->Find(Prop::SenderEmailAddress)->ToString());
+  }
+  EXPECT_EQ(withCc, 205);
+  EXPECT_EQ(senders.size(), 50u);
+}
+
+}  // namespace
+}  // namespace kov::outlook::import
