@@ -1,6 +1,10 @@
 #include "base/TextFile.h"
 
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <iterator>
 
 #include "base/ComError.h"
@@ -55,10 +59,22 @@ std::vector<std::string> ReadTextLines(const std::string& path) {
   return lines;
 }
 
+std::string TemporaryNameFor(const std::string& path) {
+  static std::atomic<uint64_t> counter{0};
+  static const uint64_t process = [] {
+    std::random_device random;
+    return (static_cast<uint64_t>(random()) << 32) ^ random();
+  }();
+  char suffix[48];
+  std::snprintf(suffix, sizeof suffix, ".%016llx-%llu.tmp", static_cast<unsigned long long>(process),
+                static_cast<unsigned long long>(counter.fetch_add(1)));
+  return path + suffix;
+}
+
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
   // The lines go to a temporary file first, so that a failure half-way (a full disk, a killed
   // process) leaves the old file whole instead of cut short.
-  const std::string temporary = path + ".tmp";
+  const std::string temporary = TemporaryNameFor(path);
   {
     std::ofstream out = OpenForWriting(temporary, std::ios::trunc);
     for (const auto& line : lines) out << ToAnsi(line) << "\r\n";

@@ -153,10 +153,13 @@ class Parser {
     if (current_ == nullptr) Fail("unknown root key \"" + rootName + "\"");
     if (slash == std::string::npos) return;
     size_t start = slash + 1;
-    for (;;) {
+    for (size_t depth = 1;; ++depth) {
       const size_t end = path.find('\\', start);
       const std::string name = path.substr(start, end - start);
       if (name.empty()) Fail("a key path has an empty level");
+      if (depth > kMaxRegKeyDepth) {
+        Fail("a key is nested more than " + std::to_string(kMaxRegKeyDepth) + " levels deep");
+      }
       current_ = current_->AddChild(name);
       if (end == std::string::npos) break;
       start = end + 1;

@@ -123,7 +123,9 @@ TEST_F(BrastowTabsTest, TabsWithoutARealFilterAddNothingAndARejectedFilterKeepsT
   Open("100100010000", {{{"Same", "Same"},
                          {"Empty", ""},
                          {"Bad", "\"urn:schemas:httpmail:bogus\" = 1"},
-                         {"Open", "(\"urn:schemas:httpmail:subject\" = 'a'"}}});
+                         {"Open", "(\"urn:schemas:httpmail:subject\" = 'a'"},
+                         {"Deep", std::string(100000, '(') + "\"urn:schemas:httpmail:subject\" = 'a'" +
+                                      std::string(100000, ')')}}});
   Click(0, 2);
   EXPECT_EQ(View()->Filter(), kNoRestriction);
   Click(0, 3);
@@ -143,6 +145,10 @@ TEST_F(BrastowTabsTest, TabsWithoutARealFilterAddNothingAndARejectedFilterKeepsT
   EXPECT_NE(LibraryLogText().find("Line:11,Filter:((\"urn:schemas:httpmail:subject\" = 'a')"),
             std::string::npos)
       << LibraryLogText();
+  // Nested far beyond what the control reads: refused like any other filter it cannot read.
+  Click(0, 6);
+  EXPECT_EQ(View()->Filter(), kNoRestriction);
+  EXPECT_NE(LibraryLogText().find("Line:11,Filter:(((((("), std::string::npos);
 }
 
 TEST_F(BrastowTabsTest, CompletedTasksViewsGetTheClause) {
