@@ -30,7 +30,8 @@ void RefuseStoresWithoutInbox(const outlook::StoreSet& stores, const std::string
   }
   if (!found) {
     throw outlook::StoreFileError(
-        file + ": the first store has no folder with \"defaultFolder\": 6 (the Inbox Outlook opens)");
+        file +
+        ": the first store has no folder with \"defaultFolder\": 6 (the Inbox Outlook opens)");
   }
 }
 

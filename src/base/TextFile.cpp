@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <iterator>
+#include <random>
 
 #include "base/ComError.h"
 #include "base/Text.h"
@@ -66,7 +66,8 @@ std::string TemporaryNameFor(const std::string& path) {
     return (static_cast<uint64_t>(random()) << 32) ^ random();
   }();
   char suffix[48];
-  std::snprintf(suffix, sizeof suffix, ".%016llx-%llu.tmp", static_cast<unsigned long long>(process),
+  std::snprintf(suffix, sizeof suffix, ".%016llx-%llu.tmp",
+                static_cast<unsigned long long>(process),
                 static_cast<unsigned long long>(counter.fetch_add(1)));
   return path + suffix;
 }

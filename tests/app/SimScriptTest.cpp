@@ -339,9 +339,9 @@ std::map<std::string, std::string> FolderContents(const std::string& folder) {
 TEST_F(SimScriptTest, ASecondRunOnAProfileInUseIsRefusedAndTouchesNothing) {
   ASSERT_EQ(Sim("start\nquit\n", "--profile " + Profile()).exitCode, 0);
   // The first run owns the profile while it waits for its script on a pipe.
-  FILE* first = popen((std::string(KOVELIN_SIM) + " --profile " + Profile() + " script - >/dev/null 2>&1")
-                          .c_str(),
-                      "w");
+  FILE* first = popen(
+      (std::string(KOVELIN_SIM) + " --profile " + Profile() + " script - >/dev/null 2>&1").c_str(),
+      "w");
   ASSERT_NE(first, nullptr);
   const std::string lockFile = Profile() + "/kovelin-sim.lock";
   for (;;) {

@@ -120,12 +120,13 @@ TEST_F(BrastowTabsTest, AViewsOwnFilterStaysInFrontOfTheTabs) {
 }
 
 TEST_F(BrastowTabsTest, TabsWithoutARealFilterAddNothingAndARejectedFilterKeepsTheOld) {
-  Open("100100010000", {{{"Same", "Same"},
-                         {"Empty", ""},
-                         {"Bad", "\"urn:schemas:httpmail:bogus\" = 1"},
-                         {"Open", "(\"urn:schemas:httpmail:subject\" = 'a'"},
-                         {"Deep", std::string(100000, '(') + "\"urn:schemas:httpmail:subject\" = 'a'" +
-                                      std::string(100000, ')')}}});
+  Open("100100010000",
+       {{{"Same", "Same"},
+         {"Empty", ""},
+         {"Bad", "\"urn:schemas:httpmail:bogus\" = 1"},
+         {"Open", "(\"urn:schemas:httpmail:subject\" = 'a'"},
+         {"Deep", std::string(100000, '(') + "\"urn:schemas:httpmail:subject\" = 'a'" +
+                      std::string(100000, ')')}}});
   Click(0, 2);
   EXPECT_EQ(View()->Filter(), kNoRestriction);
   Click(0, 3);
