@@ -131,6 +131,7 @@ class Parser {
         ValueLine(line);
       }
     }
+    for (auto& root : tree_.roots) root.SortChildren();
     return std::move(tree_);
   }
 
@@ -160,7 +161,7 @@ class Parser {
       if (depth > kMaxRegKeyDepth) {
         Fail("a key is nested more than " + std::to_string(kMaxRegKeyDepth) + " levels deep");
       }
-      current_ = current_->AddChild(name);
+      current_ = current_->AppendChild(name);
       if (end == std::string::npos) break;
       start = end + 1;
     }

@@ -61,6 +61,21 @@ bool RegNode::RemoveChild(const std::string& childName) {
   return true;
 }
 
+RegNode* RegNode::AppendChild(const std::string& childName) {
+  auto node = std::make_unique<RegNode>(childName);
+  const auto [at, added] = appended_.try_emplace(node->key, node.get());
+  if (added) children.push_back(std::move(node));
+  return at->second;
+}
+
+void RegNode::SortChildren() {
+  // Sorting once keeps a file with many sub-keys in one key from costing their square.
+  appended_.clear();
+  std::stable_sort(children.begin(), children.end(),
+                   [](const auto& a, const auto& b) { return a->key < b->key; });
+  for (auto& child : children) child->SortChildren();
+}
+
 RegValue* RegNode::Value(const std::string& valueName) {
   const auto found = valueIndex_.find(RegNameKey(valueName));
   return found == valueIndex_.end() ? nullptr : &values[found->second];

@@ -41,6 +41,10 @@ struct RegNode {
   // The child with that name, created (in sorted place) when missing.
   RegNode* AddChild(const std::string& childName);
   bool RemoveChild(const std::string& childName);
+  // For reading a file: the child with that name, appended when missing; the children are out
+  // of order until SortChildren puts them (and theirs) in place.
+  RegNode* AppendChild(const std::string& childName);
+  void SortChildren();
 
   RegValue* Value(const std::string& valueName);
   void SetValue(const std::string& valueName, uint32_t type, std::string data);
@@ -50,6 +54,8 @@ struct RegNode {
   // Where each value sits in `values`, by RegNameKey: a key with thousands of values loads in
   // time proportional to them, not to their square.
   std::unordered_map<std::string, size_t> valueIndex_;
+  // The children by RegNameKey, while AppendChild builds them.
+  std::unordered_map<std::string, RegNode*> appended_;
   friend struct RegTree;
 };
 
