@@ -158,9 +158,8 @@ class Parser {
       const size_t end = path.find('\\', start);
       const std::string name = path.substr(start, end - start);
       if (name.empty()) Fail("a key path has an empty level");
-      if (depth > kMaxRegKeyDepth) {
-        Fail("a key is nested more than " + std::to_string(kMaxRegKeyDepth) + " levels deep");
-      }
+      static_assert(kMaxRegKeyDepth == 512);
+      if (depth > kMaxRegKeyDepth) Fail("a key is nested more than 512 levels deep");
       current_ = current_->AppendChild(name);
       if (end == std::string::npos) break;
       start = end + 1;
