@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 
+#include "outlook/StandInFolder.h"
 #include "outlook/StoreFile.h"
 #include "support/SmallStore.h"
 #include "support/TestSession.h"
@@ -388,6 +389,23 @@ TEST_F(SimScriptTest, ASnapshotDrawsThePage) {
   EXPECT_NE(page.find("<!DOCTYPE html>"), std::string::npos);
   EXPECT_NE(page.find(">All</div>"), std::string::npos);     // the strips' "All" tabs
   EXPECT_NE(page.find("overflow:auto"), std::string::npos);  // the view with its items
+}
+
+TEST_F(SimScriptTest, AViewWhoseFilterCannotBeReadSaysSo) {
+  outlook::StoreSet store = kov::testing::SmallStore();
+  store.stores[0]->root->folders[1]->views.push_back(
+      {"Broken", outlook::MakeViewXml("Broken", 0, "\"urn:schemas:httpmail:read\" = ((")});
+  outlook::SaveStoreFile(store, folder_ / "small.json");
+  const SimRun run =
+      Sim("explorer open \"\\\\Mailbox\\Inbox\"\n"
+          "view Broken\n"
+          "show items\n"
+          "expect The filter is not valid: \n"
+          "view Messages\n"
+          "show items\n"
+          "expect-not The filter is not valid\n",
+          "--store " + folder_ / "small.json");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 TEST_F(SimScriptTest, HiddenMessagesShowWithTheirLineEnds) {

@@ -13,6 +13,7 @@
 #include "outlook/StandInCdo.h"
 #include "outlook/StandInFolder.h"
 #include "outlook/StandInPage.h"
+#include "outlook/StandInViewControl.h"
 #include "support/SmallStore.h"
 #include "support/TestSession.h"
 
@@ -496,6 +497,11 @@ TEST_F(HomePageTest, AViewWhoseStoredFilterCannotBeReadRestrictsNothing) {
   EXPECT_EQ(explorer->CurrentView(), "Broken");
   EXPECT_EQ(view->Filter(), "");
   EXPECT_EQ(view->VisibleItems().size(), 5u);
+  // The person sees why: the control's note above the list, gone with the next view.
+  auto control = dynamic_pointer_cast<StandInViewControl>(view);
+  EXPECT_EQ(control->Notice().rfind("The filter is not valid: ", 0), 0u) << control->Notice();
+  explorer->SetCurrentView("Messages");
+  EXPECT_EQ(control->Notice(), "");
 }
 
 // The sample store's Projects folder, with the filter an add-in writes when no tab restricts.
