@@ -1,8 +1,12 @@
 #include "base/TextFile.h"
 
-#include <atomic>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -60,16 +64,19 @@ std::vector<std::string> ReadTextLines(const std::string& path) {
 }
 
 std::string TemporaryNameFor(const std::string& path) {
-  static std::atomic<uint64_t> counter{0};
-  static const uint64_t process = [] {
-    std::random_device random;
-    return (static_cast<uint64_t>(random()) << 32) ^ random();
+  // The process id tells apart programs running now, the random part a process from an earlier
+  // one that had the same id; within a process the one user-interface thread writes a file at a
+  // time.
+  static const uint64_t random = [] {
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32) ^ device();
   }();
-  char suffix[48];
-  std::snprintf(suffix, sizeof suffix, ".%016llx-%llu.tmp",
-                static_cast<unsigned long long>(process),
-                static_cast<unsigned long long>(counter.fetch_add(1)));
-  return path + suffix;
+#ifdef _WIN32
+  const auto process = static_cast<uint64_t>(_getpid());
+#else
+  const auto process = static_cast<uint64_t>(::getpid());
+#endif
+  return path + "." + std::to_string(process) + "-" + std::to_string(random) + ".tmp";
 }
 
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {

@@ -16,7 +16,7 @@ std::filesystem::path FsPath(const std::string& utf8Path);
 std::vector<std::string> ReadTextLines(const std::string& path);
 
 // A name beside `path` for a file that is written and then renamed over it: different in every
-// call and in every process, so that two programs writing the same file never share one.
+// process, so that two programs writing the same file never share one.
 std::string TemporaryNameFor(const std::string& path);
 
 // Replaces the file's contents with the lines, each ended by CR LF. The lines are written to a
