@@ -57,6 +57,13 @@ void Load(benchmark::State& state, std::string (*make)(int), const char* name) {
     std::ofstream out(path, std::ios::binary);
     out << make(count);
   }
+  {
+    // Once untimed: the largest sizes run a single timed load, which would otherwise pay for
+    // the process's first touch of that much memory.
+    kov::substitute::RegFileRegistry warm(path, false);
+    benchmark::DoNotOptimize(&warm);
+    ReadOnce(path);
+  }
   double load = 0;
   double read = 0;
   for (auto _ : state) {

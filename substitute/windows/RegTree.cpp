@@ -62,10 +62,10 @@ bool RegNode::RemoveChild(const std::string& childName) {
 }
 
 RegNode* RegNode::AppendChild(const std::string& childName) {
-  auto node = std::make_unique<RegNode>(childName);
-  const auto [at, added] = appended_.try_emplace(node->key, node.get());
-  if (added) children.push_back(std::move(node));
-  return at->second;
+  std::string childKey = RegNameKey(childName);
+  if (const auto found = appended_.find(childKey); found != appended_.end()) return found->second;
+  children.push_back(std::make_unique<RegNode>(childName));
+  return appended_.emplace(std::move(childKey), children.back().get()).first->second;
 }
 
 void RegNode::SortChildren() {
