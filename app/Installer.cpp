@@ -51,8 +51,16 @@ bool InstallAddin(const std::string& programFolder, const std::string& addinFold
   for (const char* file : {"Kovelin.so", "KovelinOrganizer.html"}) {
     const fs::path source = FsPath(programFolder) / file;
     if (!fs::exists(source, ec)) return false;
-    fs::copy_file(source, FsPath(addinFolder) / file, fs::copy_options::overwrite_existing, ec);
-    if (ec) return false;
+    // Copied under a new name and renamed over the old file, never written in place: a process
+    // that has the old module loaded keeps running on it.
+    const std::string target = addinFolder + "/" + file;
+    const fs::path temporary = FsPath(TemporaryNameFor(target));
+    fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(temporary, FsPath(target), ec);
+    if (ec) {
+      fs::remove(temporary, ec);
+      return false;
+    }
   }
   const std::string module = addinFolder + "/Kovelin.so";
   for (const char* progId : kKovelinProgIds) substitute::RegisterComServer(progId, module);

@@ -539,6 +539,9 @@ void ScriptRunner::Show(const Line& line) {
       view = plain;
     }
     const auto items = view->VisibleItems();
+    if (auto standIn = dynamic_pointer_cast<outlook::StandInViewControl>(view)) {
+      if (const std::string notice = standIn->Notice(); !notice.empty()) Print(notice);
+    }
     Print("items: " + std::to_string(items.size()));
     for (const auto& item : items) Print(item->Subject());
   } else if (what == "filter") {

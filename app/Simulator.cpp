@@ -1,16 +1,41 @@
 #include "Simulator.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "Installer.h"
 #include "base/ComError.h"
 #include "base/TextFile.h"
+#include "host/NameSpace.h"
 #include "outlook/SampleStore.h"
 #include "outlook/StoreFile.h"
 #include "windows/ComServerLoader.h"
 #include "windows/DlModules.h"
 
 namespace kov::sim {
+namespace {
+
+// Outlook opens its window on the default store's Inbox and cannot start without one: such a
+// store file is bad input, refused before anything runs.
+void RefuseStoresWithoutInbox(const outlook::StoreSet& stores, const std::string& file) {
+  bool found = false;
+  if (!stores.stores.empty()) {
+    std::vector<const outlook::FolderData*> pending{stores.stores.front()->root.get()};
+    while (!pending.empty() && !found) {
+      const outlook::FolderData* folder = pending.back();
+      pending.pop_back();
+      found = folder->defaultFolder == host::olFolderInbox;
+      for (const auto& child : folder->folders) pending.push_back(child.get());
+    }
+  }
+  if (!found) {
+    throw outlook::StoreFileError(
+        file +
+        ": the first store has no folder with \"defaultFolder\": 6 (the Inbox Outlook opens)");
+  }
+}
+
+}  // namespace
 
 Simulator::Simulator(const SimulatorOptions& options) : options_(options) {
   std::filesystem::create_directories(FsPath(options_.profile));
@@ -29,6 +54,7 @@ Simulator::Simulator(const SimulatorOptions& options) : options_(options) {
   outlook::StoreSet stores = std::filesystem::exists(FsPath(storeFile_), ec)
                                  ? outlook::LoadStoreFile(storeFile_)
                                  : outlook::BuildSampleStore();
+  RefuseStoresWithoutInbox(stores, storeFile_);
   outlook::OutlookStandInOptions outlookOptions;
   outlookOptions.version = options_.version;
   outlook_ = std::make_unique<outlook::OutlookStandIn>(std::move(stores), outlookOptions);

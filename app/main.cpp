@@ -6,6 +6,8 @@
 //   FILE|- kovelin-sim [--profile DIR] [--store FILE] [--version 10.0|11.0] monkey [--seed N]
 //   [--steps N]
 //                                                                         [--verbose]
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -242,6 +244,28 @@ std::string ProfileProblem(const SimulatorOptions& options) {
   return "";
 }
 
+// One run at a time on a profile: held for the whole run (its Outlook processes share it), and
+// released by the system however the run ends.
+class ProfileLock {
+ public:
+  explicit ProfileLock(const std::string& profile) {
+    std::error_code ec;
+    std::filesystem::create_directories(profile, ec);
+    fd_ = ::open((profile + "/kovelin-sim.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  }
+  ~ProfileLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ProfileLock(const ProfileLock&) = delete;
+  ProfileLock& operator=(const ProfileLock&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
 bool IsCount(const std::string& text) {
   return !text.empty() && text.size() < 10 &&
          text.find_first_not_of("0123456789") == std::string::npos;
@@ -276,6 +300,21 @@ int main(int argc, char** argv) {
   }
   if (i >= args.size()) {
     std::cerr << kUsage;
+    return kRunBadInput;
+  }
+  TemporaryProfile temporary;
+  if (options.profile.empty()) options.profile = temporary.Path();
+  options.libraryFolders = {ProgramFolder()};
+  options.programFolder = ProgramFolder();
+  if (const std::string problem = ProfileProblem(options); !problem.empty()) {
+    std::cerr << "kovelin-sim: " << problem << "\n";
+    return kRunBadInput;
+  }
+  // Taken before the script is read, so that a run reading its script from a pipe already owns
+  // the profile.
+  const ProfileLock lock(options.profile);
+  if (!lock.Held()) {
+    std::cerr << "kovelin-sim: the profile " << options.profile << " is in use by another run\n";
     return kRunBadInput;
   }
   const std::string command = args[i];
@@ -332,14 +371,6 @@ int main(int argc, char** argv) {
     return kRunBadInput;
   }
 
-  TemporaryProfile temporary;
-  if (options.profile.empty()) options.profile = temporary.Path();
-  options.libraryFolders = {ProgramFolder()};
-  options.programFolder = ProgramFolder();
-  if (const std::string problem = ProfileProblem(options); !problem.empty()) {
-    std::cerr << "kovelin-sim: " << problem << "\n";
-    return kRunBadInput;
-  }
   if (command == "monkey") return RunMonkey(options, monkey);
 
   // A malformed script is refused before the profile is opened.

@@ -1,7 +1,15 @@
 #include "base/TextFile.h"
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "base/ComError.h"
 #include "base/Text.h"
@@ -55,10 +63,26 @@ std::vector<std::string> ReadTextLines(const std::string& path) {
   return lines;
 }
 
+std::string TemporaryNameFor(const std::string& path) {
+  // The process id tells apart programs running now, the random part a process from an earlier
+  // one that had the same id; within a process the one user-interface thread writes a file at a
+  // time.
+  static const uint64_t random = [] {
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32) ^ device();
+  }();
+#ifdef _WIN32
+  const auto process = static_cast<uint64_t>(_getpid());
+#else
+  const auto process = static_cast<uint64_t>(::getpid());
+#endif
+  return path + "." + std::to_string(process) + "-" + std::to_string(random) + ".tmp";
+}
+
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
   // The lines go to a temporary file first, so that a failure half-way (a full disk, a killed
   // process) leaves the old file whole instead of cut short.
-  const std::string temporary = path + ".tmp";
+  const std::string temporary = TemporaryNameFor(path);
   {
     std::ofstream out = OpenForWriting(temporary, std::ios::trunc);
     for (const auto& line : lines) out << ToAnsi(line) << "\r\n";

@@ -15,8 +15,12 @@ std::filesystem::path FsPath(const std::string& utf8Path);
 // Reads every line; CR LF, a lone LF and a lone CR all end a line, as VB's Line Input reads them.
 std::vector<std::string> ReadTextLines(const std::string& path);
 
-// Replaces the file's contents with the lines, each ended by CR LF. The lines are written to
-// "<path>.tmp" and renamed over the file, so that on any failure the old file stays as it was.
+// A name beside `path` for a file that is written and then renamed over it: different in every
+// process, so that two programs writing the same file never share one.
+std::string TemporaryNameFor(const std::string& path);
+
+// Replaces the file's contents with the lines, each ended by CR LF. The lines are written to a
+// temporary name and renamed over the file, so that on any failure the old file stays as it was.
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
 
 // Appends one line ended by CR LF, creating the file when it is missing.

@@ -38,7 +38,7 @@ std::string FilterValue(const std::string& found) {
 // The words file is created empty when missing, through a temporary name so that a file another
 // process writes at the same moment is never left half-made.
 void CreateEmptyFile(const std::string& path) {
-  const std::string temporary = path + ".tmp";
+  const std::string temporary = TemporaryNameFor(path);
   WriteTextLines(temporary, {});
   std::error_code ec;
   if (std::filesystem::exists(FsPath(path), ec)) {

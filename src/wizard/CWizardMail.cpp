@@ -190,7 +190,7 @@ std::vector<std::string> ReadKeywordList(const std::string& fileName, size_t max
   std::error_code ec;
   if (!std::filesystem::exists(FsPath(path), ec)) {
     // Created empty so that the keyword editor finds the list where the wizard looks for it.
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = TemporaryNameFor(path);
     WriteTextLines(temporary, {});
     std::filesystem::rename(FsPath(temporary), FsPath(path), ec);
     if (ec) {

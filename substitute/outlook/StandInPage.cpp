@@ -1,9 +1,13 @@
 #include "outlook/StandInPage.h"
 
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <pugixml.hpp>
+#include <thread>
 
 #include "base/ComError.h"
 #include "base/Text.h"
@@ -61,25 +65,71 @@ Variant StandInElement::GetAttribute(const std::string& name, int32_t /*flags*/)
   return Variant::Null();
 }
 
-std::shared_ptr<StandInPage> StandInPage::Load(const std::string& path) {
+namespace {
+
+[[noreturn]] void RaisePageError(const std::string& path, const std::string& what) {
+  throw ComError(static_cast<int32_t>(0x800C0005), "Microsoft Office Outlook",
+                 "The page \"" + path + "\" " + what);
+}
+
+std::string ReadPageFile(const std::string& path) {
   // Only a plain file of bounded size is read: a device such as /dev/zero never ends and a pipe
   // may never answer, and either would hold the host's start-up for good.
   constexpr std::streamsize kMaxPageBytes = 4 << 20;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(FsPath(path), ec)) {
-    throw ComError(static_cast<int32_t>(0x800C0005), "Microsoft Office Outlook",
-                   "The page \"" + path + "\" cannot be opened.");
-  }
+  if (!std::filesystem::is_regular_file(FsPath(path), ec))
+    RaisePageError(path, "cannot be opened.");
   std::ifstream in(FsPath(path), std::ios::binary);
-  if (!in)
-    throw ComError(static_cast<int32_t>(0x800C0005), "Microsoft Office Outlook",
-                   "The page \"" + path + "\" cannot be opened.");
+  if (!in) RaisePageError(path, "cannot be opened.");
   std::string text(static_cast<size_t>(kMaxPageBytes) + 1, '\0');
   in.read(text.data(), kMaxPageBytes + 1);
   text.resize(static_cast<size_t>(in.gcount()));
   if (static_cast<std::streamsize>(text.size()) > kMaxPageBytes) {
-    throw ComError(static_cast<int32_t>(0x800C0005), "Microsoft Office Outlook",
-                   "The page \"" + path + "\" is too large.");
+    RaisePageError(path, "is too large.");
+  }
+  return text;
+}
+
+}  // namespace
+
+std::shared_ptr<StandInPage> StandInPage::Load(const std::string& path) {
+  return Load(path, ReadPageFile, kReadTimeout);
+}
+
+std::shared_ptr<StandInPage> StandInPage::Load(const std::string& path, const Reader& read,
+                                               std::chrono::milliseconds timeout) {
+  // The bytes are read on a thread of their own: a read that never returns is left behind (it
+  // owns everything it uses) and the page is given up on.
+  struct Reading {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::string text;
+    std::exception_ptr error;
+  };
+  auto reading = std::make_shared<Reading>();
+  std::thread([reading, read, path] {
+    std::string text;
+    std::exception_ptr error;
+    try {
+      text = read(path);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    const std::lock_guard lock(reading->mutex);
+    reading->text = std::move(text);
+    reading->error = error;
+    reading->finished = true;
+    reading->done.notify_all();
+  }).detach();
+  std::string text;
+  {
+    std::unique_lock lock(reading->mutex);
+    if (!reading->done.wait_for(lock, timeout, [&] { return reading->finished; })) {
+      RaisePageError(path, "did not answer in time.");
+    }
+    if (reading->error) std::rethrow_exception(reading->error);
+    text = std::move(reading->text);
   }
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_string(text.c_str());

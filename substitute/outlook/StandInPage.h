@@ -3,6 +3,7 @@
 // classid="progid:NAME"), with elements by id, their inline styles and the body.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,6 +49,13 @@ class StandInPage : public host::HtmlDocument, public std::enable_shared_from_th
  public:
   // Reads and parses the page; raises (a ComError) when it cannot be read or is not XHTML.
   static std::shared_ptr<StandInPage> Load(const std::string& path);
+  // Gives a page's bytes, raising when it cannot.
+  using Reader = std::function<std::string(const std::string& path)>;
+  // As Load, with the bytes from `read`, given up on (a ComError) when they take longer than
+  // `timeout`: a file system that stops answering must not hold the host's start-up.
+  static std::shared_ptr<StandInPage> Load(const std::string& path, const Reader& read,
+                                           std::chrono::milliseconds timeout);
+  static constexpr std::chrono::milliseconds kReadTimeout{10000};
 
   Ref<host::HtmlElement> GetElementById(const std::string& id) const override;
   Ref<host::HtmlElement> Body() const override { return body_; }

@@ -31,13 +31,15 @@ void StandInViewControl::FollowView() const {
   for (const auto& view : folder_->views) {
     if (view.name == folder_->currentView) own = ViewFilterOf(view.xml);
   }
+  notice_.clear();
   try {
     viewFilter_ = DaslFilter::Compile(own);
     filterText_ = own;
-  } catch (const DaslError&) {
+  } catch (const DaslError& e) {
     // A view whose stored filter cannot be read restricts nothing; the switch itself never fails.
     viewFilter_ = DaslFilter();
     filterText_.clear();
+    notice_ = std::string("The filter is not valid: ") + e.what();
   }
   filter_ = viewFilter_;
 }
@@ -58,13 +60,22 @@ void StandInViewControl::SetFilter(const std::string& filter) {
   try {
     compiled = DaslFilter::Compile(filter);
   } catch (const DaslError& e) {
-    throw ComError(static_cast<int32_t>(0x80020009), "Outlook View Control",
-                   std::string("The filter is not valid: ") + e.what());
+    FollowView();
+    notice_ = std::string("The filter is not valid: ") + e.what();
+    restoring_ = true;
+    throw ComError(static_cast<int32_t>(0x80020009), "Outlook View Control", notice_);
   }
   // A filter written after a view change replaces the new view's filter, not the old one.
   FollowView();
+  if (!(restoring_ && filter == filterText_)) notice_.clear();
+  restoring_ = false;
   filter_ = std::move(compiled);
   filterText_ = filter;
+}
+
+std::string StandInViewControl::Notice() const {
+  FollowView();
+  return notice_;
 }
 
 void StandInViewControl::CustomizeView() {

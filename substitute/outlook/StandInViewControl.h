@@ -3,6 +3,11 @@
 // filter in force. Whenever the view it shows changes (a view switch, or the view being deleted),
 // the control's filter is replaced by the new view's own filter, as the host's control does: a
 // filter written for one view never carries over to the next.
+//
+// A filter the control cannot read is shown to the person as the host shows it: a note above
+// the item list ("The filter is not valid: …") while the filter in force stays. The note stays
+// through the caller putting back the filter it had, and goes with the next filter that is read
+// or the next view.
 #pragma once
 
 #include <memory>
@@ -34,6 +39,8 @@ class StandInViewControl : public host::ViewControl {
   void SetFilter(const std::string& filter) override;
   void CustomizeView() override;
   std::vector<host::ItemPtr> VisibleItems() const override;
+  // The note above the list; empty when the filters given could be read.
+  std::string Notice() const;
 
  private:
   FolderData* Folder() const;
@@ -51,6 +58,9 @@ class StandInViewControl : public host::ViewControl {
   mutable DaslFilter filter_;
   // The current view's own filter, which an empty Filter leaves in force.
   mutable DaslFilter viewFilter_;
+  mutable std::string notice_;
+  // A filter was refused and the caller has not yet put back the one in force.
+  bool restoring_ = false;
 };
 
 }  // namespace kov::outlook

@@ -258,8 +258,7 @@ std::string FormatStore(const StoreSet& stores) {
 
 void SaveStoreFile(const StoreSet& stores, const std::string& path) {
   const auto target = FsPath(path);
-  auto temporary = target;
-  temporary += ".tmp";
+  const auto temporary = FsPath(TemporaryNameFor(path));
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << FormatStore(stores);

@@ -131,6 +131,7 @@ class Parser {
         ValueLine(line);
       }
     }
+    for (auto& root : tree_.roots) root.SortChildren();
     return std::move(tree_);
   }
 
@@ -153,11 +154,13 @@ class Parser {
     if (current_ == nullptr) Fail("unknown root key \"" + rootName + "\"");
     if (slash == std::string::npos) return;
     size_t start = slash + 1;
-    for (;;) {
+    for (size_t depth = 1;; ++depth) {
       const size_t end = path.find('\\', start);
       const std::string name = path.substr(start, end - start);
       if (name.empty()) Fail("a key path has an empty level");
-      current_ = current_->AddChild(name);
+      static_assert(kMaxRegKeyDepth == 512);
+      if (depth > kMaxRegKeyDepth) Fail("a key is nested more than 512 levels deep");
+      current_ = current_->AppendChild(name);
       if (end == std::string::npos) break;
       start = end + 1;
     }

@@ -92,6 +92,7 @@ int32_t RegFileRegistry::Open(RegKey parent, const std::string& subKey, uint32_t
   if (node == nullptr) return error;
   std::vector<std::string> levels;
   if (!SplitPath(subKey, &levels)) return kErrorBadPathname;
+  if (HandleOf(parent)->path.size() + levels.size() > kMaxRegKeyDepth) return kErrorBadPathname;
   // The tree as it was, kept only once a missing level is about to be created.
   std::optional<RegTree> before;
   Handle handle = *HandleOf(parent);
@@ -256,8 +257,7 @@ bool RegFileRegistry::WriteFile() const {
   // Written beside the file and renamed over it, so that a failure at any point leaves either
   // the old or the new file whole.
   const auto target = FsPath(path_);
-  auto temporary = target;
-  temporary += ".tmp";
+  const auto temporary = FsPath(TemporaryNameFor(path_));
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << Export();

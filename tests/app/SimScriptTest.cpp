@@ -1,11 +1,16 @@
 // Scenario runs through the kovelin-sim program itself: exit codes, transcripts and what the
 // profile keeps between runs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
+#include "outlook/StandInFolder.h"
 #include "outlook/StoreFile.h"
 #include "support/SmallStore.h"
 #include "support/TestSession.h"
@@ -278,6 +283,8 @@ TEST_F(SimScriptTest, UnusualStoreFilesAreRefused) {
       {head + "0" + deep() + "}}]}", "folders are nested more than 100 deep"},
       {head + "0,\"items\":[{\"entryId\":\"i\",\"properties\":{\"FlagStatus\":99999999999}}]}}]}",
        "FlagStatus: must be from -2147483648 to 2147483647"},
+      {head + "0,\"folders\":[{\"name\":\"Inbox\",\"entryId\":\"i\",\"itemType\":0}]}}]}",
+       "the first store has no folder with \"defaultFolder\": 6"},
   };
   for (const auto& c : cases) {
     WriteBytes(folder_ / "odd.json", c.json);
@@ -353,6 +360,50 @@ TEST_F(SimScriptTest, ImportedMailStaysInTheProfileForTheWizardAndAWrongFolderIs
   EXPECT_EQ(ReadBytes(Profile() + "/store.json"), before);
 }
 
+// Every file of a folder with its bytes, to tell whether a run touched anything.
+std::map<std::string, std::string> FolderContents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const auto time = std::filesystem::last_write_time(entry.path()).time_since_epoch().count();
+    contents[entry.path().string()] =
+        std::to_string(time) + ":" + (entry.is_regular_file() ? ReadBytes(entry.path()) : "");
+  }
+  return contents;
+}
+
+TEST_F(SimScriptTest, ASecondRunOnAProfileInUseIsRefusedAndTouchesNothing) {
+  ASSERT_EQ(Sim("start\nquit\n", "--profile " + Profile()).exitCode, 0);
+  // The first run owns the profile while it waits for its script on a pipe.
+  FILE* first = popen(
+      (std::string(KOVELIN_SIM) + " --profile " + Profile() + " script - >/dev/null 2>&1").c_str(),
+      "w");
+  ASSERT_NE(first, nullptr);
+  const std::string lockFile = Profile() + "/kovelin-sim.lock";
+  for (;;) {
+    const int fd = ::open(lockFile.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    if (!free) break;
+    ::usleep(1000);
+  }
+  const auto before = FolderContents(Profile());
+  const SimRun second = Sim("start\nquit\n", "--profile " + Profile());
+  EXPECT_EQ(second.exitCode, 2);
+  EXPECT_NE(second.output.find("the profile " + Profile() + " is in use by another run"),
+            std::string::npos)
+      << second.output;
+  EXPECT_EQ(FolderContents(Profile()), before);
+  std::fputs("start\nquit\n", first);
+  const int status = pclose(first);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // Once the first run has ended the profile is free again, and no temporary file is left.
+  EXPECT_EQ(Sim("start\nquit\n", "--profile " + Profile()).exitCode, 0);
+  for (const auto& [path, bytes] : FolderContents(Profile())) {
+    EXPECT_EQ(path.find(".tmp"), std::string::npos) << path;
+  }
+}
+
 TEST_F(SimScriptTest, ASnapshotDrawsThePage) {
   const std::string html = folder_ / "page.html";
   const SimRun run =
@@ -372,6 +423,23 @@ TEST_F(SimScriptTest, ASnapshotDrawsThePage) {
   EXPECT_NE(page.find("<!DOCTYPE html>"), std::string::npos);
   EXPECT_NE(page.find(">All</div>"), std::string::npos);     // the strips' "All" tabs
   EXPECT_NE(page.find("overflow:auto"), std::string::npos);  // the view with its items
+}
+
+TEST_F(SimScriptTest, AViewWhoseFilterCannotBeReadSaysSo) {
+  outlook::StoreSet store = kov::testing::SmallStore();
+  store.stores[0]->root->folders[1]->views.push_back(
+      {"Broken", outlook::MakeViewXml("Broken", 0, "\"urn:schemas:httpmail:read\" = ((")});
+  outlook::SaveStoreFile(store, folder_ / "small.json");
+  const SimRun run =
+      Sim("explorer open \"\\\\Mailbox\\Inbox\"\n"
+          "view Broken\n"
+          "show items\n"
+          "expect The filter is not valid: \n"
+          "view Messages\n"
+          "show items\n"
+          "expect-not The filter is not valid\n",
+          "--store " + folder_ / "small.json");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 TEST_F(SimScriptTest, HiddenMessagesShowWithTheirLineEnds) {

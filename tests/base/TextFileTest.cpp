@@ -44,7 +44,7 @@ TEST(TextFile, AFailedReplaceLeavesTheOldFileWhole) {
   WriteTextLines(path, {"three"});
   EXPECT_EQ(ReadBytes(path), "three\r\n");
   // A folder where the temporary file would go makes the write fail before the file is touched.
-  std::filesystem::create_directories(path + ".tmp/x");
+  std::filesystem::create_directories(TemporaryNameFor(path) + "/x");
   try {
     WriteTextLines(path, {"four"});
     FAIL();

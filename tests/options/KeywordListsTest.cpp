@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/TextFile.h"
 #include "options/SharedDialogs.h"
 #include "options/frmOptions.h"
 #include "options/frmPredefinedWords.h"
@@ -199,7 +200,7 @@ TEST_F(KeywordListsTest, ALongFileShowsItsFirst999LinesAndIsKeptUnlessEdited) {
 TEST_F(KeywordListsTest, AFailedWriteKeepsTheDialogTheTextAndTheOldFile) {
   WriteBytes(Mail(), "Invoice\r\n");
   // Something in the way of the temporary file the list is written to makes the write fail.
-  std::filesystem::create_directories(Mail() + ".tmp/in-the-way");
+  std::filesystem::create_directories(TemporaryNameFor(Mail()) + "/in-the-way");
   frmPredefinedWords dialog;
   user_.Type(kTitle, "cmbPWords", kIgnoreEntry);
   user_.Type(kTitle, "txtWords", "the\r\n");
@@ -212,7 +213,7 @@ TEST_F(KeywordListsTest, AFailedWriteKeepsTheDialogTheTextAndTheOldFile) {
   user_.Transcript = [this, previous = user_.Transcript](const std::string& text) {
     previous(text);
     if (text.find("could not be saved") != std::string::npos) {
-      std::filesystem::remove_all(Mail() + ".tmp");
+      std::filesystem::remove_all(TemporaryNameFor(Mail()));
     }
   };
   dialog.ShowModal();

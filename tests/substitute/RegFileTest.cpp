@@ -66,11 +66,19 @@ TEST(RegFile, LongHexDataIsWrappedAndReadBack) {
   EXPECT_EQ(back.Root(0x80000001u)->Child("K")->Value("long")->data, data);
 }
 
+std::string DeepKey(size_t levels) {
+  std::string path = "HKEY_CURRENT_USER";
+  for (size_t i = 0; i < levels; ++i) path += "\\k";
+  return path;
+}
+
 TEST(RegFile, MalformedFilesAreRefusedWithTheirLine) {
   struct Case {
-    const char* text;
+    std::string text;
     int line;
   };
+  // Deeper than Windows allows: refused, not walked until the stack runs out.
+  const std::string deep = "REGEDIT4\r\n[" + DeepKey(100000) + "]\r\n";
   const Case cases[] = {
       {"", 1},
       {"Windows Registry Editor Version 5.00\r\n", 1},
@@ -82,16 +90,49 @@ TEST(RegFile, MalformedFilesAreRefusedWithTheirLine) {
       {"REGEDIT4\r\n[HKEY_CURRENT_USER\\x\\\\y]\r\n", 2},
       {"REGEDIT4\r\n[HKEY_CURRENT_USER\\x]\r\nnonsense\r\n", 3},
       {"REGEDIT4\r\n[-HKEY_CURRENT_USER\\x]\r\n", 2},
+      {deep, 2},
+      {"REGEDIT4\r\n[" + DeepKey(kMaxRegKeyDepth + 1) + "]\r\n", 2},
   };
   for (const auto& c : cases) {
     try {
       ParseRegFile(c.text, "bad.reg");
-      ADD_FAILURE() << "accepted: " << c.text;
+      ADD_FAILURE() << "accepted: " << c.text.substr(0, 80);
     } catch (const RegFileError& e) {
-      EXPECT_EQ(e.Line(), c.line) << c.text;
+      EXPECT_EQ(e.Line(), c.line) << c.text.substr(0, 80);
       EXPECT_NE(std::string(e.what()).find("bad.reg, line "), std::string::npos);
     }
   }
+}
+
+TEST(RegFile, KeysAsDeepAsWindowsAllowsAreKept) {
+  const std::string text = "REGEDIT4\r\n\r\n[" + DeepKey(kMaxRegKeyDepth) + "]\r\n\r\n";
+  const RegTree tree = ParseRegFile(text, "deep.reg");
+  EXPECT_NE(FormatRegFile(tree).find(DeepKey(kMaxRegKeyDepth) + "]"), std::string::npos);
+}
+
+TEST(RegFile, NamesAreFoundWithoutRegardToCaseAmongManyAndKeepTheirOrder) {
+  RegNode node("k");
+  for (int i = 0; i < 3000; ++i) node.SetValue("Value" + std::to_string(i), 1, "x");
+  for (int i = 2999; i >= 0; --i) node.AddChild("Key" + std::to_string(i));
+  node.SetValue("VALUE7", 4, "new");
+  ASSERT_EQ(node.values.size(), 3000u);
+  EXPECT_EQ(node.values[7].name, "Value7");
+  EXPECT_EQ(node.values[7].data, "new");
+  EXPECT_TRUE(node.RemoveValue("value0"));
+  EXPECT_FALSE(node.RemoveValue("value0"));
+  EXPECT_EQ(node.Value("VALUE2999"), &node.values.back());
+  EXPECT_EQ(node.Value("value8")->name, "Value8");
+  ASSERT_EQ(node.children.size(), 3000u);
+  EXPECT_EQ(node.children.front()->name, "Key0");
+  EXPECT_EQ(node.children[1]->name, "Key1");
+  EXPECT_EQ(node.children[2]->name, "Key10");
+  EXPECT_EQ(node.AddChild("KEY5"), node.Child("key5"));
+  EXPECT_EQ(node.children.size(), 3000u);
+  EXPECT_TRUE(node.RemoveChild("kEy5"));
+  EXPECT_EQ(node.Child("key5"), nullptr);
+  // A copy looks names up as the original does.
+  const auto copy = node.Clone();
+  EXPECT_EQ(copy->Value("value9")->name, "Value9");
 }
 
 TEST(RegFileRegistry, AMalformedFileIsNeverOverwritten) {
@@ -138,6 +179,10 @@ TEST(RegFileRegistry, RefusesWhatWindowsRefuses) {
   EXPECT_EQ(registry.DeleteSubKey(os::kHKeyCurrentUser, "Q"), os::kErrorFileNotFound);
   EXPECT_EQ(registry.OpenKey(os::kHKeyCurrentUser, "\\P", os::kKeyQueryValue, &key),
             os::kErrorBadPathname);
+  std::string tooDeep = "P";
+  for (size_t i = 1; i <= kMaxRegKeyDepth; ++i) tooDeep += "\\C";
+  EXPECT_EQ(registry.CreateKey(os::kHKeyCurrentUser, tooDeep, os::kKeyAllAccess, &key),
+            os::kErrorBadPathname);
   ASSERT_EQ(registry.OpenKey(os::kHKeyCurrentUser, "P", os::kKeyQueryValue, &key), 0);
   const uint8_t byte = 0;
   EXPECT_EQ(registry.SetValue(key, "x", 1, &byte, 1), os::kErrorAccessDenied);
@@ -159,15 +204,21 @@ TEST(RegFileRegistry, AFailedWriteLeavesTheRegistryAsItWas) {
   RegFileRegistry registry(path);
   os::RegKey key = 0;
   ASSERT_EQ(registry.CreateKey(os::kHKeyCurrentUser, "K", os::kKeyAllAccess, &key), 0);
-  // A folder in the temporary file's place makes the write fail.
-  std::filesystem::create_directory(path + ".tmp");
-  std::filesystem::create_directory(path + ".tmp/x");
+  // A folder that is not empty in the file's place makes the write fail.
+  std::filesystem::remove(path);
+  std::filesystem::create_directories(path + "/x");
   const std::string data("v\0", 2);
   EXPECT_EQ(registry.SetValue(key, "v", 1, reinterpret_cast<const uint8_t*>(data.data()), 2),
             os::kErrorWriteFault);
   uint32_t size = 0;
   EXPECT_EQ(registry.QueryValue(key, "v", nullptr, nullptr, &size), os::kErrorFileNotFound);
   registry.CloseKey(key);
+  // Nothing of the failed write is left behind: neither the value nor a temporary file.
+  std::filesystem::remove_all(path);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                          std::filesystem::directory_iterator()),
+            0);
+  registry.Save();
   EXPECT_EQ(ReadBytes(path), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\r\n");
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/ProcessState.h"
 #include "forms/Menu.h"
+#include "support/WriteFaults.h"
 #include "tabbar/TabBarSession.h"
 
 namespace kov {
@@ -117,6 +119,66 @@ TEST_F(BrastowTabsMenuTest, DroppingABarMovesItAndItsSettings) {
   // Something that is not a strip dropped on the control does nothing.
   tabs->ControlDragDrop("picAll(1)", 2, 300);
   EXPECT_EQ(Strip(3), "*All | Bruno");
+}
+
+// A person renames a tab and moves a bar to another edge while, in turn, each write to the
+// registry and to the folder's hidden messages fails: no tab is ever lost from the folder, and
+// every refused message write is logged.
+TEST_F(BrastowTabsMenuTest, EveryWriteFailingInTurnLosesNoTab) {
+  const auto act = [this] {
+    MenuAt(0, 2);
+    user_.Type("Kovelin Organizer - Rename Tab", "txtNewCaption", "Anna B.");
+    user_.Answer("Kovelin Organizer - Rename Tab", "OK");
+    Pick("&Rename...");
+    auto tabs = Tabs();
+    tabs->StripMouseMove(0, 1, 400, 0);
+    tabs->ControlDragDrop("ssaTabs(0)", 2, 300);
+  };
+  // The captions stored for the folder, bar by bar.
+  const auto stored = [this] {
+    std::string text;
+    for (int16_t position = 0; position < 4; ++position) {
+      const CTabPtr bar = GetMySettings(Folder("\\\\Mailbox\\Inbox"), position);
+      text += "|";
+      for (const auto& tab : *bar->tabs) text += tab.TabCaption + " ";
+    }
+    return text;
+  };
+  testing::WriteFaults faults;
+  int writes = 0;
+  for (int n = 0; n == 0 || n <= writes; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n));
+    Open("100101010100", {{{"Anna", kFrom + "'%anna%'"}}, {}, {{"Bruno", kFrom + "'%bruno%'"}}});
+    host::ClassRegistry inner;
+    outlook_->RegisterClasses(inner);
+    testing::InstallCdoFaults(classes_, inner, faults);
+    G().gobjCDO.reset();
+    testing::FaultyRegistry registry(*os::Os().registry, faults);
+    os::OsServices services = os::Os();
+    services.registry = &registry;
+    const os::ScopedOs scoped(services);
+    faults = {};
+    faults.failAt = n;
+    const size_t logged = LibraryLogText().size();
+    act();
+    faults.failAt = 0;
+    const std::string state = stored();
+    if (n == 0) {
+      writes = faults.writes;
+      EXPECT_EQ(state, "|||Bruno |Anna B. ");
+    } else {
+      ASSERT_EQ(faults.failed.size(), 1u);
+      const std::string& failed = faults.failed.front();
+      EXPECT_TRUE(state.find("Anna") != std::string::npos &&
+                  state.find("Bruno") != std::string::npos)
+          << failed << ": " << state;
+      if (failed.rfind("set value", 0) != 0 && failed.rfind("create key", 0) != 0) {
+        EXPECT_NE(LibraryLogText().substr(logged).find("E_FAIL"), std::string::npos) << failed;
+      }
+    }
+    outlook_->Quit();
+  }
+  EXPECT_GE(writes, 10);
 }
 
 TEST_F(BrastowTabsMenuTest, KeysShowAllAndOpenTheFolderMenu) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "outlook/StandInViewControl.h"
 #include "tabbar/TabBarSession.h"
 
 namespace kov {
@@ -120,10 +121,13 @@ TEST_F(BrastowTabsTest, AViewsOwnFilterStaysInFrontOfTheTabs) {
 }
 
 TEST_F(BrastowTabsTest, TabsWithoutARealFilterAddNothingAndARejectedFilterKeepsTheOld) {
-  Open("100100010000", {{{"Same", "Same"},
-                         {"Empty", ""},
-                         {"Bad", "\"urn:schemas:httpmail:bogus\" = 1"},
-                         {"Open", "(\"urn:schemas:httpmail:subject\" = 'a'"}}});
+  Open("100100010000",
+       {{{"Same", "Same"},
+         {"Empty", ""},
+         {"Bad", "\"urn:schemas:httpmail:bogus\" = 1"},
+         {"Open", "(\"urn:schemas:httpmail:subject\" = 'a'"},
+         {"Deep", std::string(100000, '(') + "\"urn:schemas:httpmail:subject\" = 'a'" +
+                      std::string(100000, ')')}}});
   Click(0, 2);
   EXPECT_EQ(View()->Filter(), kNoRestriction);
   Click(0, 3);
@@ -133,6 +137,13 @@ TEST_F(BrastowTabsTest, TabsWithoutARealFilterAddNothingAndARejectedFilterKeepsT
   // filter.
   Click(0, 4);
   EXPECT_EQ(View()->Filter(), kNoRestriction);
+  // The person sees the note the control shows for a filter it cannot read, until the next tab.
+  const auto control = dynamic_pointer_cast<outlook::StandInViewControl>(View());
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->Notice().rfind(
+                "The filter is not valid: unknown property \"urn:schemas:httpmail:bogus\"", 0),
+            0u)
+      << control->Notice();
   EXPECT_NE(
       LibraryLogText().find(
           "BrastowTabs.ApplyTabSelection, Line:11,Filter:(\"urn:schemas:httpmail:bogus\" = 1)"),
@@ -143,6 +154,13 @@ TEST_F(BrastowTabsTest, TabsWithoutARealFilterAddNothingAndARejectedFilterKeepsT
   EXPECT_NE(LibraryLogText().find("Line:11,Filter:((\"urn:schemas:httpmail:subject\" = 'a')"),
             std::string::npos)
       << LibraryLogText();
+  // Nested far beyond what the control reads: refused like any other filter it cannot read.
+  Click(0, 6);
+  EXPECT_EQ(View()->Filter(), kNoRestriction);
+  EXPECT_NE(control->Notice().find("nested deeper than 100 levels"), std::string::npos);
+  Click(0, 1);
+  EXPECT_EQ(control->Notice(), "");
+  EXPECT_NE(LibraryLogText().find("Line:11,Filter:(((((("), std::string::npos);
 }
 
 TEST_F(BrastowTabsTest, CompletedTasksViewsGetTheClause) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "support/ErrorNumber.h"
 
 #include "base/ComError.h"
@@ -11,6 +13,7 @@
 #include "outlook/StandInCdo.h"
 #include "outlook/StandInFolder.h"
 #include "outlook/StandInPage.h"
+#include "outlook/StandInViewControl.h"
 #include "support/SmallStore.h"
 #include "support/TestSession.h"
 
@@ -494,6 +497,11 @@ TEST_F(HomePageTest, AViewWhoseStoredFilterCannotBeReadRestrictsNothing) {
   EXPECT_EQ(explorer->CurrentView(), "Broken");
   EXPECT_EQ(view->Filter(), "");
   EXPECT_EQ(view->VisibleItems().size(), 5u);
+  // The person sees why: the control's note above the list, gone with the next view.
+  auto control = dynamic_pointer_cast<StandInViewControl>(view);
+  EXPECT_EQ(control->Notice().rfind("The filter is not valid: ", 0), 0u) << control->Notice();
+  explorer->SetCurrentView("Messages");
+  EXPECT_EQ(control->Notice(), "");
 }
 
 // The sample store's Projects folder, with the filter an add-in writes when no tab restricts.
@@ -542,6 +550,33 @@ TEST(StandInPageTest, OnlyPlainFilesOfBoundedSizeAreRead) {
     } catch (const ComError& e) {
       EXPECT_NE(e.Description().find(message), std::string::npos) << e.Description();
     }
+  }
+}
+
+TEST(StandInPageTest, APageThatDoesNotAnswerIsGivenUpOn) {
+  // A read that blocks until the test lets it go, as a file system that stopped answering.
+  auto release = std::make_shared<std::promise<void>>();
+  std::shared_future<void> released = release->get_future().share();
+  const StandInPage::Reader stuck = [released](const std::string&) {
+    released.wait();
+    return std::string("<html/>");
+  };
+  try {
+    StandInPage::Load("/remote/page.html", stuck, std::chrono::milliseconds(1));
+    ADD_FAILURE() << "the page was read";
+  } catch (const ComError& e) {
+    EXPECT_EQ(e.Description(), "The page \"/remote/page.html\" did not answer in time.");
+  }
+  release->set_value();
+  // A reader's own failure reaches the caller as it was raised.
+  const StandInPage::Reader failing = [](const std::string& path) -> std::string {
+    throw ComError(static_cast<int32_t>(0x800C0005), "Microsoft Office Outlook", "no " + path);
+  };
+  try {
+    StandInPage::Load("p", failing, StandInPage::kReadTimeout);
+    ADD_FAILURE() << "the page was read";
+  } catch (const ComError& e) {
+    EXPECT_EQ(e.Description(), "no p");
   }
 }
 
