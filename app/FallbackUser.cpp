@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ScriptRunner.h"
+#include "base/Text.h"
 #include "forms/Form.h"
 
 namespace kov::sim {
@@ -71,7 +72,13 @@ void FallbackUser::Heard(const std::string& text) {
 
 int32_t FallbackUser::MessageBox(const forms::MessageBoxRequest& request) {
   if (chooser_.messageBox && !Queued(request.title)) {
-    Queue("answer " + ScriptWord(request.title) + " " + ScriptWord(chooser_.messageBox(request)));
+    std::string pick = chooser_.messageBox(request);
+    Queue("answer " + ScriptWord(request.title) + " " + ScriptWord(pick));
+    // Help opens the help file and leaves the box waiting for another answer.
+    for (int attempt = 1; TextEquals(pick, "Help"); ++attempt) {
+      pick = attempt < kMostAttempts ? chooser_.messageBox(request) : std::string("Esc");
+      Queue("answer " + ScriptWord(request.title) + " " + ScriptWord(pick));
+    }
   }
   ++boxes_;
   const int32_t answer = ScriptedUser::MessageBox(request);

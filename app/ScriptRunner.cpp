@@ -465,7 +465,10 @@ std::string ScriptRunner::InAddinFolder(const std::string& word) const {
 void ScriptRunner::Show(const Line& line) {
   const std::string& what = line.words[1];
   const std::string argument = line.words.size() > 2 ? line.words[2] : "";
-  if (what == "explorers") {
+  if (what == "window") {
+    if (argument.empty()) throw BadInput("show window takes a window title");
+    sim_.User().Look(argument);
+  } else if (what == "explorers") {
     const auto& explorers = sim_.Outlook().World().explorers;
     const auto active = sim_.Outlook().Application()->ActiveExplorer();
     // The add-in publishes its connection object; it knows which wrapper serves which window.
@@ -590,8 +593,8 @@ void ScriptRunner::Show(const Line& line) {
     if (sim_.Os().HtmlHelp().Calls().empty()) Print("no help calls");
   } else {
     throw BadInput(
-        "show takes explorers, folder, commandbars, registry [KEY], hidden FOLDERPATH, "
-        "items, filter, log or helpcalls");
+        "show takes window \"TITLE\", explorers, folder, commandbars, registry [KEY], hidden "
+        "FOLDERPATH, items, filter, log or helpcalls");
   }
 }
 

@@ -19,6 +19,7 @@
 #include "model/FolderTabStore.h"
 #include "options/SettingsFile.h"
 #include "options/SharedDialogs.h"
+#include "options/frmTabManage.h"
 #include "platform/HelpTopics.h"
 #include "wizard/RunFolderWizard.h"
 
@@ -262,8 +263,27 @@ void BrastowOptions::SetDirty() {
 }
 
 void BrastowOptions::ManageClick(int index) {
-  // The management dialog is not part of this build; its button is there and does nothing.
-  (void)index;
+  try {
+    const TabManageResult result = ShowTabManage(static_cast<int16_t>(index), *folderTabs_, false);
+    if (result.boolChanged) {
+      SetDirty();
+      settings_.MultiLine[index] = result.intMultiline;
+    }
+    const CTabPtr bar = folderTabs_->tabs()[index];
+    if (bar && bar->Views() && index != settings_.ViewIndex) {
+      // One bar of a folder shows its views. The bar that showed them gives them up: it is
+      // hidden and emptied, since view names are no filters; a bar that never showed views is
+      // left alone, whatever the unused ViewIndex says.
+      const CTabPtr previous = folderTabs_->tabs()[settings_.ViewIndex];
+      if (previous && previous->Views()) {
+        previous->LetViews(false, Folder);
+        chkTabEnabled[settings_.ViewIndex].SetValue(0);
+      }
+      settings_.ViewIndex = static_cast<int16_t>(index);
+    }
+  } catch (...) {
+    Log("Options.cmdManage_Click");
+  }
 }
 
 void BrastowOptions::WizardClick() {

@@ -10,6 +10,7 @@
 #include "forms/ModalDriver.h"
 #include "model/FolderCommonSettings.h"
 #include "options/SharedDialogs.h"
+#include "options/frmTabManage.h"
 #include "platform/HelpTopics.h"
 #include "tabbar/BrastowTabs.h"
 #include "wizard/RunFolderWizard.h"
@@ -220,9 +221,18 @@ void BrastowTabs::mnuFilter_Click() {
 }
 
 void BrastowTabs::mnuManage_Click() {
-  // The tab bar management dialog is not part of this build yet.
-  forms::MsgBox("Tab bar management is not available yet.", forms::vbInformation,
-                "Kovelin Organizer");
+  const TabManageResult result = ShowTabManage(mvarMenuBar_, *mvarFolderTabs_, true);
+  if (!result.boolChanged) return;
+  mvarCommon_ = GetFolderCommonSettings(mvarFolderTabs_->Folder()->EntryID());
+  PrepareTabs();
+  if (result.boolReselect) {
+    // Wrapping changes the bar's size, so the whole layout is done again.
+    LayoutBars();
+    SetHTML();
+    InicializeTabs();
+  } else {
+    ApplyTabSelection(mvarMenuBar_);
+  }
 }
 
 void BrastowTabs::mnuWizard_Click() {

@@ -58,6 +58,15 @@ void ScriptedUser::PressWhileBusy(const std::string& title, const std::string& b
   entry->actions.push_back({Action::PressLater, "", button, turns});
 }
 
+void ScriptedUser::Look(const std::string& title) {
+  Entry* entry = nullptr;
+  for (auto& queued : queue_) {
+    if (!queued.complete && queued.title == title) entry = &queued;
+  }
+  if (entry == nullptr) entry = &queue_.emplace_back(Entry{title, {}, false});
+  entry->actions.push_back({Action::Look, "", ""});
+}
+
 void ScriptedUser::PressAfter(Form& form, const std::string& button, int turns,
                               const std::weak_ptr<bool>& shown) {
   MessageLoop::Current().Post([this, &form, button, turns, shown] {
@@ -108,6 +117,10 @@ std::vector<std::string> ScriptedUser::Unused() const {
 void ScriptedUser::Perform(Form& form, const Action& action) {
   if (action.kind == Action::PressLater) {
     PressAfter(form, action.text, action.turns, shown_);
+    return;
+  }
+  if (action.kind == Action::Look) {
+    Say(form.Describe());
     return;
   }
   if (action.kind == Action::Press) {

@@ -34,6 +34,9 @@ class ScriptedUser : public forms::ModalDriver {
   // analysis of the third item); "Close" closes the window by its frame instead. Nothing happens
   // when the work ends sooner.
   void PressWhileBusy(const std::string& title, const std::string& button, int turns);
+  // Queues a look at the next window titled `title`: when its turn comes, the window is shown
+  // as it now looks (after the typing and presses queued before it).
+  void Look(const std::string& title);
 
   void ShowModal(forms::Form& form) override;
   int32_t MessageBox(const forms::MessageBoxRequest& request) override;
@@ -66,7 +69,7 @@ class ScriptedUser : public forms::ModalDriver {
 
  private:
   struct Action {
-    enum Kind { TypeText, Press, PressLater } kind;
+    enum Kind { TypeText, Press, PressLater, Look } kind;
     std::string control;
     std::string text;
     int turns = 0;

@@ -263,5 +263,27 @@ TEST_F(FolderOptionsTest, ShownAgainKeepsEditsAndACancelledWizardKeepsTheBars) {
   EXPECT_EQ(Record(kInbox), "100100010000");
 }
 
+TEST_F(FolderOptionsTest, ManageEditsTheBarInThePageUntilOk) {
+  Store(kInbox, "100100010000", {{{{"A", "a"}}, {}, {}, {}}});
+  struct Case {
+    const char* close;
+    std::vector<std::string> stored;
+  };
+  const Case cases[] = {{"Cancel", {"1:A=a,", "0:", "0:", "0:"}},
+                        {"OK",
+                         {"1:A=a,New Tab= \"DAV:isfolder\" = False And \"DAV:ishidden\" = False ,",
+                          "0:", "0:", "0:"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.close);
+    user_.Answer("Inbox Properties", "cmdManage(0)");
+    user_.Answer("Kovelin Organizer - Manage Upper Tab Bar", "Add...");
+    user_.Answer("Kovelin Organizer - Rename Tab", "OK");
+    user_.Answer("Kovelin Organizer - Manage Upper Tab Bar", "OK");
+    user_.Answer("Inbox Properties", c.close);
+    Show(kInbox);
+    EXPECT_EQ(Bars(kInbox), c.stored);
+  }
+}
+
 }  // namespace
 }  // namespace kov
