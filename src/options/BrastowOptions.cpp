@@ -373,12 +373,30 @@ bool BrastowOptions::Apply() {
     dirty_ = false;
     step = 6;
     ProcessState& g = G();
-    // Every window that shows the folder shows the new settings, not only the active one.
+    // Every window that shows the folder shows the new settings, not only the active one. A
+    // window's folder switch and its tab bar act only for the active window, so each other window
+    // is reselected as the active one for the moment; the active window goes last, so that the
+    // folder's home page is left as it shows.
     std::vector<Ref<cExplorer>> wrappers;
-    for (const auto& wrapper : g.gcolExplorers) wrappers.push_back(wrapper);
-    for (const Ref<cExplorer>& wrapper : wrappers) {
+    Ref<cExplorer> active;
+    for (const auto& wrapper : g.gcolExplorers) {
       if (!wrapper->mvarCurentTab || !SameFolder(wrapper->mvarCurentTab->Folder(), Folder))
         continue;
+      if (wrapper->ExplorerKey() == g.ActiveExplorerKey) {
+        active = wrapper;
+      } else {
+        wrappers.push_back(wrapper);
+      }
+    }
+    if (active) wrappers.push_back(active);
+    const std::string activeKey = g.ActiveExplorerKey;
+    struct RestoreKey {
+      ProcessState& g;
+      const std::string& key;
+      ~RestoreKey() { g.ActiveExplorerKey = key; }
+    } restoreKey{g, activeKey};
+    for (const Ref<cExplorer>& wrapper : wrappers) {
+      g.ActiveExplorerKey = wrapper->ExplorerKey();
       ReselectFolder(Folder, wrapper->Explorer());
       if (settings_.Enabled == 0 && !g.gboolOutlook2003) {
         RestoreFolder(Folder, false);
