@@ -264,6 +264,13 @@ void BrastowOptions::SetDirty() {
 
 void BrastowOptions::ManageClick(int index) {
   try {
+    // The bar that shows the views now; the dialog takes the views from it when another bar
+    // becomes the views bar.
+    int viewsBefore = -1;
+    for (int i = 0; i < 4 && viewsBefore < 0; ++i) {
+      const CTabPtr bar = folderTabs_->tabs()[i];
+      if (bar && bar->Views()) viewsBefore = i;
+    }
     const TabManageResult result = ShowTabManage(static_cast<int16_t>(index), *folderTabs_, false);
     if (result.boolChanged) {
       SetDirty();
@@ -271,14 +278,9 @@ void BrastowOptions::ManageClick(int index) {
     }
     const CTabPtr bar = folderTabs_->tabs()[index];
     if (bar && bar->Views() && index != settings_.ViewIndex) {
-      // One bar of a folder shows its views. The bar that showed them gives them up: it is
-      // hidden and emptied, since view names are no filters; a bar that never showed views is
-      // left alone, whatever the unused ViewIndex says.
-      const CTabPtr previous = folderTabs_->tabs()[settings_.ViewIndex];
-      if (previous && previous->Views()) {
-        previous->LetViews(false, Folder);
-        chkTabEnabled[settings_.ViewIndex].SetValue(0);
-      }
+      // Only a bar that showed the views loses its box; the record's ViewIndex means nothing
+      // while no bar shows them, and would otherwise hide an ordinary bar.
+      if (viewsBefore >= 0 && viewsBefore != index) chkTabEnabled[viewsBefore].SetValue(0);
       settings_.ViewIndex = static_cast<int16_t>(index);
     }
   } catch (...) {

@@ -285,5 +285,17 @@ TEST_F(FolderOptionsTest, ManageEditsTheBarInThePageUntilOk) {
   }
 }
 
+TEST_F(FolderOptionsTest, ABarMadeTheViewsBarTakesTheViewsOverOnApply) {
+  Store(kInbox, "110101010000", {{{{"Messages", "Messages"}}, {}, {{"A", "a"}}, {}}});
+  user_.Answer("Inbox Properties", "cmdManage(2)");
+  user_.Answer("Kovelin Organizer - Manage Lower Tab Bar", "Set Views...");
+  user_.Answer("Kovelin Organizer - Set Views", "OK");
+  user_.Answer("Kovelin Organizer - Manage Lower Tab Bar", "OK");
+  user_.Answer("Inbox Properties", "OK");
+  Show(kInbox);
+  // Bar 0 gave the views up and is hidden; bar 2 shows them.
+  EXPECT_EQ(Record(kInbox), "112001010000");
+}
+
 }  // namespace
 }  // namespace kov
