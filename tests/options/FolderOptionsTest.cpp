@@ -297,5 +297,18 @@ TEST_F(FolderOptionsTest, ABarMadeTheViewsBarTakesTheViewsOverOnApply) {
   EXPECT_EQ(Record(kInbox), "112001010000");
 }
 
+TEST_F(FolderOptionsTest, ExportSaysWhenTheFileCannotBeWritten) {
+  Store(kInbox, "100100010000", {{{{"A", "a"}}, {}, {}, {}}});
+  const std::string file = files_ / "missing/Inbox.cfg";
+  user_.Answer("Inbox Properties", "Export settings to file...");
+  user_.Answer("Kovelin Organizer", file);
+  user_.Answer("Kovelin Organizer", "OK");
+  user_.Answer("Inbox Properties", "Cancel");
+  Show(kInbox);
+  EXPECT_NE(transcript_.find("The settings could not be written to \"" + file + "\"."),
+            std::string::npos)
+      << transcript_;
+}
+
 }  // namespace
 }  // namespace kov
