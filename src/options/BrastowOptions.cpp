@@ -573,6 +573,13 @@ void BrastowOptions::ImportFromFolderClick() {
     // were read completely.
     auto loaded = std::make_unique<Ctab4>();
     loaded->SetFolder(picked);
+    for (const CTabPtr& bar : loaded->tabs()) {
+      // A bar that could not be read: the page keeps what it had rather than half the folder.
+      if (!bar) {
+        forms::MsgBox(kSettingsReadError, forms::vbExclamation, kTitle);
+        return;
+      }
+    }
     loaded->ChangeFolder(Folder);
     const FolderSettings pickedSettings = GetFolderCommonSettings(picked->EntryID());
     folderTabs_ = std::move(loaded);
