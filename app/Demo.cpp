@@ -93,6 +93,7 @@ std::vector<std::string> DemoScript() {
       "expect filter:  \"DAV:isfolder\" = False And \"DAV:ishidden\" = False ",
       "",
       "# The folder's Properties dialog gets the add-in's page.",
+      "answer \"Sent Items Properties\" Cancel",
       "properties \"\\\\Personal Folders\\Sent Items\"",
       "expect page: Kovelin.BrastowOptions",
       "",

@@ -109,4 +109,12 @@ std::optional<std::string> FallbackUser::FileDialog(const forms::FileDialogReque
   return answer;
 }
 
+std::optional<std::string> FallbackUser::PickFolder(const std::string& title) {
+  if (chooser_.fileDialog && !Queued(title)) Queue("answer " + ScriptWord(title) + " Cancel");
+  ++boxes_;
+  auto answer = ScriptedUser::PickFolder(title);
+  --boxes_;
+  return answer;
+}
+
 }  // namespace kov::sim

@@ -37,6 +37,8 @@ class FallbackUser : public substitute::ScriptedUser {
   void ShowModal(forms::Form& form) override;
   int32_t MessageBox(const forms::MessageBoxRequest& request) override;
   std::optional<std::string> FileDialog(const forms::FileDialogRequest& request) override;
+  // A folder picker nothing was queued for is cancelled (when a fallback is set).
+  std::optional<std::string> PickFolder(const std::string& title) override;
 
   // What a window's transcript says; the fallback watches it for a press that left the window
   // open, since the window then takes the next queued answer at once.

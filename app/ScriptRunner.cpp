@@ -2,6 +2,7 @@
 
 #include "Analyze.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -479,6 +480,12 @@ void ScriptRunner::Click(const std::string& caption) {
   throw LineFailed("no command-bar control \"" + caption + "\" in the active explorer");
 }
 
+std::string ScriptRunner::InAddinFolder(const std::string& word) const {
+  static const std::string kToken = "%ADDIN%";
+  if (word.rfind(kToken, 0) != 0) return word;
+  return sim_.AddinFolder() + word.substr(kToken.size());
+}
+
 void ScriptRunner::Show(const Line& line) {
   const std::string& what = line.words[1];
   const std::string argument = line.words.size() > 2 ? line.words[2] : "";
@@ -549,6 +556,15 @@ void ScriptRunner::Show(const Line& line) {
     auto element = page ? page->GetElementById("ViewCtlFolder") : nullptr;
     auto view = element ? dynamic_pointer_cast<host::ViewControl>(element->Object()) : nullptr;
     Print(view ? "filter: " + view->Filter() : "filter: (no view control)");
+  } else if (what == "file") {
+    if (argument.empty()) throw BadInput("show file takes a path");
+    const std::string path = InAddinFolder(argument);
+    std::error_code ec;
+    if (!std::filesystem::exists(FsPath(path), ec)) {
+      Print("no file " + argument);
+    } else {
+      Print(FileText(path));
+    }
   } else if (what == "log") {
     Print("LibZenquor.log:\n" + FileText(sim_.AddinFolder() + "/LibZenquor.log") + "Log.txt:\n" +
           FileText(sim_.AddinFolder() + "/Log.txt"));
@@ -658,7 +674,7 @@ void ScriptRunner::Execute(const Line& line) {
   } else if (command == "click") {
     Click(words[1]);
   } else if (command == "answer") {
-    sim_.User().Answer(words[1], words[2]);
+    sim_.User().Answer(words[1], InAddinFolder(words[2]));
   } else if (command == "type") {
     sim_.User().Type(words[1], words[2], words[3]);
   } else if (command == "list") {
@@ -707,13 +723,17 @@ void ScriptRunner::Execute(const Line& line) {
     sim_.Outlook().Quit();
     Print("Outlook has shut down");
   } else if (command == "properties") {
-    auto pages = sim_.Outlook().OpenFolderProperties(FolderAt(words[1]));
+    // The dialog opens as Outlook opens it: the add-ins add their pages, then it shows and
+    // takes what was queued for "FOLDER Properties".
+    const host::FolderPtr folder = FolderAt(words[1]);
+    auto pages = sim_.Outlook().OpenFolderProperties(folder);
     Print("pages added: " + std::to_string(pages->Count()));
     for (const auto& page : pages->pages_) {
       Print(std::string("page: ") + (dynamic_pointer_cast<BrastowOptions>(page.first)
                                          ? "Kovelin.BrastowOptions"
                                          : "another add-in's page"));
     }
+    sim_.Outlook().ShowFolderProperties(folder, pages);
   } else if (command == "tab") {
     static const std::map<std::string, int> kBars = {
         {"top", 0}, {"right", 1}, {"bottom", 2}, {"left", 3}};

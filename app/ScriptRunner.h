@@ -59,6 +59,8 @@ class ScriptRunner {
   void Explorer(const Line& line);
   void Registry(const Line& line);
   void Show(const Line& line);
+  // A word that starts with "%ADDIN%" names a file in the profile's add-in folder.
+  std::string InAddinFolder(const std::string& word) const;
   void Click(const std::string& caption);
   void Start(const Line& line);
   void Import(const std::string& format, const std::string& path, const std::string& folderPath);

@@ -14,6 +14,7 @@
 #include "model/FolderCommonSettings.h"
 #include "options/frmFirstEnableAsk.h"
 #include "options/frmOptions.h"
+#include "options/frmProperties.h"
 #include "os/OsServices.h"
 #include "wizard/RunFolderWizard.h"
 
@@ -244,9 +245,7 @@ void RunDeferredAction() {
     g.DeferredActionCode = kActionNone;
     switch (code) {
       case kActionFolderProperties:
-        // The folder options page is not part of this build yet.
-        forms::MsgBox("The folder options are not available yet.", forms::vbInformation,
-                      "Kovelin Organizer");
+        if (g.DeferredFolder) ShowFolderProperties(g.DeferredFolder);
         break;
       case kActionOptions: {
         frmOptions dialog;

@@ -63,10 +63,29 @@ std::string Form::Describe() const {
   for (const Control* control : controls_) {
     if (control->Visible) control->Describe(out);
   }
+  for (const Form* page : pages_) {
+    for (const Control* control : page->controls_) {
+      if (control->Visible) control->Describe(out);
+    }
+  }
   return out;
 }
 
+void Form::EmbedPage(Form* page) {
+  if (page != nullptr && page != this) pages_.push_back(page);
+}
+
+void Form::RemovePage(Form* page) { std::erase(pages_, page); }
+
 Control* Form::FindControl(const std::string& nameOrCaption) const {
+  if (Control* own = FindOwnControl(nameOrCaption)) return own;
+  for (const Form* page : pages_) {
+    if (Control* found = page->FindOwnControl(nameOrCaption)) return found;
+  }
+  return nullptr;
+}
+
+Control* Form::FindOwnControl(const std::string& nameOrCaption) const {
   for (Control* control : controls_) {
     if (control->Name() == nameOrCaption) return control;
   }
@@ -81,11 +100,22 @@ Control* Form::FindControl(const std::string& nameOrCaption) const {
 }
 
 Button* Form::FindButton(const std::string& caption) const {
-  for (Control* control : controls_) {
-    auto* button = dynamic_cast<Button*>(control);
-    if (button != nullptr && button->Visible &&
-        TextEquals(WithoutAccelerator(button->Caption), WithoutAccelerator(caption))) {
-      return button;
+  std::vector<const Form*> forms{this};
+  forms.insert(forms.end(), pages_.begin(), pages_.end());
+  for (const Form* form : forms) {
+    for (Control* control : form->controls_) {
+      auto* button = dynamic_cast<Button*>(control);
+      if (button != nullptr && button->Visible &&
+          TextEquals(WithoutAccelerator(button->Caption), WithoutAccelerator(caption))) {
+        return button;
+      }
+    }
+  }
+  // Buttons of one caption (a control array) are told apart by name.
+  for (const Form* form : forms) {
+    for (Control* control : form->controls_) {
+      auto* button = dynamic_cast<Button*>(control);
+      if (button != nullptr && button->Visible && button->Name() == caption) return button;
     }
   }
   return nullptr;

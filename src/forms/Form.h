@@ -47,8 +47,15 @@ class Form {
   const std::vector<Control*>& Controls() const { return controls_; }
   // A control by name, or by caption with or without its "&"; null when there is none.
   Control* FindControl(const std::string& nameOrCaption) const;
-  // A visible button by its caption (with or without "&"); null when there is none.
+  // A visible button by its caption (with or without "&"), else by its name; null when there is
+  // none.
   Button* FindButton(const std::string& caption) const;
+
+  // Shows another form's controls inside this one, after its own (a property page in the
+  // dialog that hosts it): they are printed with this form and found by FindControl and
+  // FindButton. The embedded form must outlive the embedding or be removed first.
+  void EmbedPage(Form* page);
+  void RemovePage(Form* page);
 
  protected:
   virtual void Form_Load() {}
@@ -57,9 +64,11 @@ class Form {
 
  private:
   friend class Control;
+  Control* FindOwnControl(const std::string& nameOrCaption) const;
   void Register(Control* control) { controls_.push_back(control); }
 
   std::vector<Control*> controls_;
+  std::vector<Form*> pages_;
   bool shown_ = false;
   int32_t hwnd_ = 0;
 };

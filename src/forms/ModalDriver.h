@@ -50,8 +50,19 @@ struct MessageBoxRequest {
   std::string Describe() const;
 };
 
+// Common dialog flags (cdlOFN…) of the file dialogs.
+inline constexpr int32_t cdlOFNOverwritePrompt = 0x2;
+inline constexpr int32_t cdlOFNHideReadOnly = 0x4;
+inline constexpr int32_t cdlOFNNoChangeDir = 0x8;
+inline constexpr int32_t cdlOFNFileMustExist = 0x1000;
+inline constexpr int32_t cdlOFNCreatePrompt = 0x2000;
+inline constexpr int32_t cdlOFNExplorer = 0x80000;
+
 struct FileDialogRequest {
   bool save = false;
+  // cdlOFN… flags: with cdlOFNFileMustExist the dialog takes only a file that exists, with
+  // cdlOFNOverwritePrompt it asks before a save dialog names a file that exists.
+  int32_t flags = 0;
   std::string title;
   std::string filter;  // "Settings (*.cfg)|*.cfg"
   std::string initialDir;
@@ -71,6 +82,12 @@ class ModalDriver {
   virtual int32_t MessageBox(const MessageBoxRequest& request) = 0;
   // The chosen path, or nullopt when cancelled.
   virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;
+  // The host's folder picker: the chosen folder's path (\\Store\Folder), or nullopt when
+  // cancelled. A driver that cannot pick folders cancels.
+  virtual std::optional<std::string> PickFolder(const std::string& title) {
+    (void)title;
+    return std::nullopt;
+  }
   // A pop-up menu opens: the person picks an item of it later (Menu::Pick) or leaves it.
   virtual void PopupMenu(Menu& menu) = 0;
 };

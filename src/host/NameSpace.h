@@ -41,6 +41,8 @@ class NameSpace : public ComObject {
   // The default store's folder of that number; raises when the host has none (numbers 19 and
   // above on the 2002 host).
   virtual FolderPtr GetDefaultFolder(int32_t folderType) const = 0;
+  // The host's folder picker (PickFolder): the folder the person chose, or null when cancelled.
+  virtual FolderPtr PickFolder() = 0;
 
   // Raised as a folder's Properties dialog opens.
   Event<Ref<PropertyPages>, FolderPtr> OptionsPagesAdd;

@@ -53,11 +53,11 @@ void Ctab4::ChangeFolder(const host::FolderPtr& NewFolder) {
   folder_ = NewFolder;
 }
 
-void Ctab4::SaveSettings(FolderSettings& MyFolderSettings, bool boolWithPassedSettings) {
+bool Ctab4::SaveSettings(FolderSettings& MyFolderSettings, bool boolWithPassedSettings) {
   int step = 0;
   try {
     step = 1;
-    if (!folder_) return;
+    if (!folder_) return true;
     step = 2;
     if (!boolWithPassedSettings) MyFolderSettings = GetFolderCommonSettings(folder_->EntryID());
     step = 3;
@@ -73,8 +73,10 @@ void Ctab4::SaveSettings(FolderSettings& MyFolderSettings, bool boolWithPassedSe
     }
     step = 4;
     SetFolderCommonSettings(folder_->EntryID(), MyFolderSettings);
+    return true;
   } catch (...) {
     HandleError(G().gobjLib.get(), "SaveSettings, Line:" + std::to_string(step));
+    return false;
   }
 }
 

@@ -32,9 +32,12 @@ class Ctab4 {
   // Carries the bars over to another folder (converting sender and recipient filters between
   // Sent Items and other folders) without loading or saving.
   void ChangeFolder(const host::FolderPtr& NewFolder);
+  // Takes the new bars without saving anything (a dialog that edits a copy hands it back).
+  void TakeBars(const Bars& bars) { tabs_ = bars; }
   // Writes the four bars and the common settings; with boolWithPassedSettings false the stored
-  // settings are read first. Empty slots are written as empty, hidden bars.
-  void SaveSettings(FolderSettings& MyFolderSettings, bool boolWithPassedSettings);
+  // settings are read first. Empty slots are written as empty, hidden bars. False when a failure
+  // was logged (and the settings may not all be stored).
+  bool SaveSettings(FolderSettings& MyFolderSettings, bool boolWithPassedSettings);
   void GetSettings();
 
  private:

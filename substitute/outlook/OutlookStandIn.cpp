@@ -1,5 +1,7 @@
 #include "outlook/OutlookStandIn.h"
 
+#include "outlook/StandInPropertiesDialog.h"
+
 #include "base/ComError.h"
 #include "base/Text.h"
 #include "host/AddIn.h"
@@ -172,6 +174,17 @@ std::shared_ptr<StandInPropertyPages> OutlookStandIn::OpenFolderProperties(
   auto pages = std::make_shared<StandInPropertyPages>();
   world_->nameSpace->OptionsPagesAdd.Raise(pages, folder);
   return pages;
+}
+
+void OutlookStandIn::ShowFolderProperties(const host::FolderPtr& folder,
+                                          const std::shared_ptr<StandInPropertyPages>& pages) {
+  std::vector<Ref<host::PropertyPage>> shown;
+  for (const auto& page : pages->pages_) {
+    if (auto property = dynamic_pointer_cast<host::PropertyPage>(page.first))
+      shown.push_back(property);
+  }
+  StandInPropertiesDialog dialog(folder, std::move(shown));
+  dialog.ShowModal();
 }
 
 host::FolderPtr OutlookStandIn::FolderByPath(const std::string& path) const {

@@ -65,6 +65,10 @@ class OutlookStandIn {
   std::string ShowItemContextMenu(const std::shared_ptr<StandInExplorer>& explorer);
   // The folder's Properties dialog opens: raises OptionsPagesAdd with fresh pages.
   std::shared_ptr<StandInPropertyPages> OpenFolderProperties(const host::FolderPtr& folder);
+  // Shows the Properties dialog with those pages as a modal window (through the current modal
+  // driver) until OK or Cancel closes it.
+  void ShowFolderProperties(const host::FolderPtr& folder,
+                            const std::shared_ptr<StandInPropertyPages>& pages);
 
   // "\\Personal Folders\Inbox"; null when there is no such folder.
   host::FolderPtr FolderByPath(const std::string& path) const;

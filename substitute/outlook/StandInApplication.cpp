@@ -1,7 +1,10 @@
 #include "outlook/StandInApplication.h"
 
+#include <optional>
+
 #include "base/ComError.h"
 #include "base/Text.h"
+#include "forms/ModalDriver.h"
 #include "outlook/StandInFolder.h"
 
 namespace kov::outlook {
@@ -19,6 +22,18 @@ WorldPtr StandInNameSpace::World() const {
 
 Ref<host::Folders> StandInNameSpace::Folders() const {
   return std::make_shared<StandInFolders>(World(), nullptr);
+}
+
+host::FolderPtr StandInNameSpace::PickFolder() {
+  const WorldPtr world = World();
+  const std::optional<std::string> path = forms::CurrentModalDriver().PickFolder("Select Folder");
+  if (!path) return nullptr;
+  FolderData* found = nullptr;
+  world->stores.ForEachFolder([&](FolderData& folder) {
+    if (found == nullptr && TextEquals(folder.Path(), *path)) found = &folder;
+  });
+  if (found == nullptr) return nullptr;
+  return std::make_shared<StandInFolder>(world, found);
 }
 
 host::FolderPtr StandInNameSpace::GetDefaultFolder(int32_t folderType) const {

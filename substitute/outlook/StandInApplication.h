@@ -25,6 +25,9 @@ class StandInNameSpace : public host::NameSpace {
   explicit StandInNameSpace(std::weak_ptr<StandInWorld> world) : world_(std::move(world)) {}
   Ref<host::Folders> Folders() const override;
   host::FolderPtr GetDefaultFolder(int32_t folderType) const override;
+  // The picker is the person's: the current modal driver names a folder path or cancels; a
+  // path of no folder reads as cancelled.
+  host::FolderPtr PickFolder() override;
 
  private:
   WorldPtr World() const;

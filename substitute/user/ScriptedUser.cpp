@@ -1,7 +1,10 @@
 #include "user/ScriptedUser.h"
 
+#include <filesystem>
+
 #include "base/MessageLoop.h"
 #include "base/Text.h"
+#include "base/TextFile.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
 #include "forms/ListView.h"
@@ -257,7 +260,34 @@ std::optional<std::string> ScriptedUser::FileDialog(const FileDialogRequest& req
     Fail("nothing was queued for the file dialog \"" + request.title + "\"");
     return std::nullopt;
   }
-  const std::string& answer = entry->actions.back().text;
+  const std::string answer = entry->actions.back().text;
+  Say("-> " + answer);
+  if (TextEquals(answer, "Cancel")) return std::nullopt;
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(FsPath(answer), ec);
+  if ((request.flags & forms::cdlOFNFileMustExist) != 0 && !request.save && !exists) {
+    // The dialog refuses the name; the person gives up.
+    Say(answer + "\nFile not found.\nCheck the file name and try again.");
+    return std::nullopt;
+  }
+  if ((request.flags & forms::cdlOFNOverwritePrompt) != 0 && request.save && exists) {
+    forms::MessageBoxRequest ask;
+    ask.text = answer + " already exists.\r\nDo you want to replace it?";
+    ask.title = request.title;
+    ask.style = forms::vbYesNo | forms::vbExclamation;
+    if (MessageBox(ask) != forms::vbYes) return std::nullopt;
+  }
+  return answer;
+}
+
+std::optional<std::string> ScriptedUser::PickFolder(const std::string& title) {
+  Say("Pick folder: " + title);
+  std::optional<Entry> entry = Take(title);
+  if (!entry) {
+    Fail("nothing was queued for the folder picker \"" + title + "\"");
+    return std::nullopt;
+  }
+  const std::string answer = entry->actions.back().text;
   Say("-> " + answer);
   if (TextEquals(answer, "Cancel")) return std::nullopt;
   return answer;

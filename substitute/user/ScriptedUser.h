@@ -25,7 +25,9 @@ class ScriptedUser : public forms::ModalDriver {
   // list view).
   void Type(const std::string& title, const std::string& control, const std::string& text);
   // Queues the button that window gets: a caption ("OK", "No to All", with or without "&"), or
-  // "Esc", "Enter", or "Close" (the window's frame). For a file dialog: the path, or "Cancel".
+  // "Esc", "Enter", or "Close" (the window's frame). For a file dialog: the path, or "Cancel";
+  // an open dialog that needs an existing file takes no other, and a save dialog that asks
+  // before replacing a file asks in a message box of its own title ("Yes" or "No" queued).
   void Answer(const std::string& title, const std::string& button);
   // Queues a button the window gets while the next button's work is under way: it is pressed
   // when that work has let window messages run `turns` times (for example Cancel after the
@@ -42,6 +44,9 @@ class ScriptedUser : public forms::ModalDriver {
   void ShowModal(forms::Form& form) override;
   int32_t MessageBox(const forms::MessageBoxRequest& request) override;
   std::optional<std::string> FileDialog(const forms::FileDialogRequest& request) override;
+  // The folder picker: queued by its title ("Select Folder") with the folder's path, or
+  // "Cancel".
+  std::optional<std::string> PickFolder(const std::string& title) override;
   void PopupMenu(forms::Menu& menu) override;
   // The menu that popped up last, until an item of it is picked; null when none is open.
   forms::Menu* OpenMenu() const { return openMenu_; }

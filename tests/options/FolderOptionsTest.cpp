@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include "base/Text.h"
+#include "core/ProcessState.h"
+#include "model/Ctab4.h"
+#include "model/FolderCommonSettings.h"
+#include "options/BrastowOptions.h"
+#include "options/frmProperties.h"
+#include "support/AddinSession.h"
+#include "support/TempFolder.h"
+
+namespace kov {
+namespace {
+
+constexpr const char* kInbox = "\\\\Mailbox\\Inbox";
+constexpr const char* kOther = "\\\\Second\\Other";
+constexpr const char* kContacts = "\\\\Mailbox\\Contacts";
+
+class FolderOptionsTest : public testing::AddinSession {
+ protected:
+  FolderOptionsTest() {
+    classes_.Register(BrastowOptions::kProgId,
+                      [] { return host::ObjectPtr(std::make_shared<BrastowOptions>()); });
+  }
+
+  std::string Record(const char* path) {
+    return state_.gobjRegistry->GetValue(state_.gstrRegFolders, Folder(path)->EntryID(), "(none)")
+        .ToString();
+  }
+
+  // Stores the folder's switches and bars (each bar a list of caption/filter pairs).
+  void Store(const char* path, const std::string& digits,
+             const std::array<std::vector<std::pair<std::string, std::string>>, 4>& tabs) {
+    Ctab4 set;
+    set.SetFolder(Folder(path));
+    Ctab4::Bars bars{};
+    for (int i = 0; i < 4; ++i) {
+      bars[i] = std::make_shared<CTab>();
+      for (const auto& [caption, filter] : tabs[i]) bars[i]->AddNewTab({caption, filter, ""});
+    }
+    set.TakeBars(bars);
+    FolderSettings settings = ParseFolderSettings(digits);
+    set.SaveSettings(settings, true);
+  }
+
+  // The stored bars as "E:caption=filter,…" per position.
+  std::vector<std::string> Bars(const char* path) {
+    Ctab4 set;
+    set.SetFolder(Folder(path));
+    std::vector<std::string> out;
+    for (const CTabPtr& bar : set.tabs()) {
+      std::string text = std::to_string(bar->Enable()) + ":";
+      for (const auto& tab : *bar->tabs) text += tab.TabCaption + "=" + tab.TabFilter + ",";
+      out.push_back(text);
+    }
+    return out;
+  }
+
+  void Show(const char* path) {
+    transcript_.clear();
+    ShowFolderProperties(Folder(path));
+    EXPECT_FALSE(user_.Failure().has_value()) << *user_.Failure() << transcript_;
+    EXPECT_TRUE(user_.Unused().empty()) << transcript_;
+  }
+
+  testing::TempFolder files_;
+};
+
+TEST_F(FolderOptionsTest, OkAndApplyStoreThePageAndCancelStoresNothing) {
+  user_.Type("Inbox Properties", "chkEnabled", "1");
+  user_.Answer("Inbox Properties", "Cancel");
+  Show(kInbox);
+  EXPECT_EQ(Record(kInbox), "(none)");
+  // The page as a person first sees it: everything but the switch greyed, Apply off.
+  EXPECT_NE(transcript_.find("[ ] Enable Kovelin Organizer for this folder"), std::string::npos)
+      << transcript_;
+  EXPECT_NE(transcript_.find("[Setup Wizard...] [disabled]"), std::string::npos) << transcript_;
+  EXPECT_NE(transcript_.find("[Apply] [disabled]"), std::string::npos) << transcript_;
+
+  // A folder never saved shows every bar; switching the folder on keeps them.
+  user_.Type("Inbox Properties", "chkEnabled", "1");
+  user_.Type("Inbox Properties", "ChkSaveLastClick", "0");
+  user_.Type("Inbox Properties", "chkTabEnabled(3)", "0");
+  user_.Answer("Inbox Properties", "OK");
+  Show(kInbox);
+  EXPECT_EQ(Record(kInbox), "100111000101");
+  EXPECT_EQ(Bars(kInbox), (std::vector<std::string>{"1:", "1:", "1:", "0:"}));
+
+  user_.Type("Inbox Properties", "ChkSaveLastClick", "1");
+  user_.Answer("Inbox Properties", "Apply");
+  user_.Answer("Inbox Properties", "Cancel");
+  Show(kInbox);
+  EXPECT_EQ(Record(kInbox), "100111010101");
+}
+
+TEST_F(FolderOptionsTest, UncheckingTheLastBarAsksAndCancelSavesEveryBarOff) {
+  struct Case {
+    const char* answer;
+    const char* stored;
+  };
+  for (const Case& c : {Case{"Cancel", "100000010000"}, Case{"OK", "100111110000"}}) {
+    SCOPED_TRACE(c.answer);
+    Store(kInbox, "100100010000", {});
+    user_.Type("Inbox Properties", "chkTabEnabled(0)", "0");
+    user_.Answer("Kovelin Organizer - Contradictory selection", c.answer);
+    user_.Answer("Inbox Properties", "OK");
+    Show(kInbox);
+    EXPECT_NE(transcript_.find("\"Enable Kovelin Organizer for this folder\" option is checked, "
+                               "but all Tab Bars are disabled."),
+              std::string::npos)
+        << transcript_;
+    EXPECT_EQ(Record(kInbox), c.stored);
+  }
+}
+
+TEST_F(FolderOptionsTest, ExportedSettingsImportIntoAnotherMailFolder) {
+  Store(kInbox, "100101010101",
+        {{{{"Anna", "\"urn:schemas:httpmail:fromname\" LIKE '%Anna%'"}, {"Bob", "b"}},
+          {},
+          {{"Open", "o"}},
+          {}}});
+  const std::string file = files_ / "Inbox.cfg";
+  user_.Answer("Inbox Properties", "Export settings to file...");
+  user_.Answer("Kovelin Organizer", file);
+  user_.Answer("Inbox Properties", "Cancel");
+  Show(kInbox);
+  EXPECT_NE(transcript_.find("Save file: Kovelin Organizer"), std::string::npos) << transcript_;
+  EXPECT_EQ(testing::ReadBytes(file),
+            "0Kovelin OrganizerInbox\r\n100101010101\r\n11\r\nAnna|Bob\r\n"
+            "\"urn:schemas:httpmail:fromname\" LIKE '%Anna%'|b\r\n11\r\nOpen\r\no\r\n");
+  EXPECT_EQ(state_.gobjRegistry->GetValue(state_.gstrRegFolders, "Path", "").ToString(),
+            files_.Path().string());
+
+  // A file of another folder type is refused and nothing of the folder changes.
+  Store(kOther, "100100010000", {{{{"Keep", "k"}}, {}, {}, {}}});
+  const std::string contacts = files_ / "Contacts.cfg";
+  testing::WriteBytes(contacts, "2Kovelin OrganizerContacts\r\n000000010000\r\n");
+  user_.Answer("Other Properties", "Import settings from file...");
+  user_.Answer("Kovelin Organizer - Import Settings From File", "OK");
+  user_.Answer("Kovelin Organizer", contacts);
+  user_.Answer("Kovelin Organizer", "OK");
+  user_.Answer("Other Properties", "OK");
+  Show(kOther);
+  EXPECT_NE(transcript_.find("Must be the same folder type!"), std::string::npos) << transcript_;
+  EXPECT_EQ(Bars(kOther), (std::vector<std::string>{"1:Keep=k,", "0:", "0:", "0:"}));
+
+  user_.Answer("Other Properties", "Import settings from file...");
+  user_.Answer("Kovelin Organizer - Import Settings From File", "OK");
+  user_.Answer("Kovelin Organizer", file);
+  user_.Answer("Other Properties", "OK");
+  Show(kOther);
+  EXPECT_EQ(Record(kOther), "100101010101");
+  EXPECT_EQ(Bars(kOther), (std::vector<std::string>{
+                              "1:Anna=\"urn:schemas:httpmail:fromname\" LIKE '%Anna%',Bob=b,",
+                              "0:", "1:Open=o,", "0:"}));
+}
+
+TEST_F(FolderOptionsTest, ExportAsksBeforeReplacingAFile) {
+  Store(kInbox, "100100010000", {{{{"A", "a"}}, {}, {}, {}}});
+  const std::string file = files_ / "Inbox.cfg";
+  testing::WriteBytes(file, "kept");
+  user_.Answer("Inbox Properties", "Export settings to file...");
+  user_.Answer("Kovelin Organizer", file);
+  user_.Answer("Kovelin Organizer", "No");
+  user_.Answer("Inbox Properties", "Cancel");
+  Show(kInbox);
+  EXPECT_EQ(testing::ReadBytes(file), "kept");
+
+  user_.Answer("Inbox Properties", "Export settings to file...");
+  user_.Answer("Kovelin Organizer", file);
+  user_.Answer("Kovelin Organizer", "Yes");
+  user_.Answer("Inbox Properties", "Cancel");
+  Show(kInbox);
+  EXPECT_EQ(testing::ReadBytes(file),
+            "0Kovelin OrganizerInbox\r\n100100010000\r\n11\r\nA\r\na\r\n");
+}
+
+TEST_F(FolderOptionsTest, ImportFromAnotherFolderTakesItsBarsOnApply) {
+  Store(kInbox, "100110010000", {{{{"A", "a"}}, {{"B", "b"}}, {}, {}}});
+  Store(kOther, "100100010000", {{{{"Keep", "k"}}, {}, {}, {}}});
+
+  // A cancelled picker changes nothing but the page's switch.
+  user_.Answer("Other Properties", "Import settings from folder...");
+  user_.Answer("Kovelin Organizer - Import Settings From", "OK");
+  user_.Answer("Select Folder", "Cancel");
+  user_.Answer("Other Properties", "OK");
+  Show(kOther);
+  EXPECT_EQ(Record(kOther), "000100010000");
+  EXPECT_EQ(Bars(kOther), (std::vector<std::string>{"1:Keep=k,", "0:", "0:", "0:"}));
+
+  // A folder of another type is refused.
+  Store(kOther, "100100010000", {{{{"Keep", "k"}}, {}, {}, {}}});
+  user_.Answer("Other Properties", "Import settings from folder...");
+  user_.Answer("Kovelin Organizer - Import Settings From", "OK");
+  user_.Answer("Select Folder", kContacts);
+  user_.Answer("Kovelin Organizer", "OK");
+  user_.Answer("Other Properties", "Cancel");
+  Show(kOther);
+  EXPECT_NE(transcript_.find("Must be the same folder type!"), std::string::npos) << transcript_;
+
+  // An enabled mail folder: its bars reach this folder on OK, not before.
+  user_.Answer("Other Properties", "Import settings from folder...");
+  user_.Answer("Kovelin Organizer - Import Settings From", "OK");
+  user_.Answer("Select Folder", kInbox);
+  user_.Answer("Other Properties", "Cancel");
+  Show(kOther);
+  EXPECT_EQ(Bars(kOther), (std::vector<std::string>{"1:Keep=k,", "0:", "0:", "0:"}));
+
+  user_.Answer("Other Properties", "Import settings from folder...");
+  user_.Answer("Kovelin Organizer - Import Settings From", "OK");
+  user_.Answer("Select Folder", kInbox);
+  user_.Answer("Other Properties", "OK");
+  Show(kOther);
+  EXPECT_EQ(Record(kOther), "100110010000");
+  EXPECT_EQ(Bars(kOther), (std::vector<std::string>{"1:A=a,", "1:B=b,", "0:", "0:"}));
+}
+
+TEST_F(FolderOptionsTest, PicturesAndTheWizardButtonFollowTheFolderKind) {
+  struct Case {
+    const char* path;
+    const char* kind;
+    bool wizard;
+  };
+  const Case cases[] = {
+      {kInbox, "INB", true},
+      {"\\\\Mailbox\\Sent Items", "SEN", true},
+      {kOther, "FOL", true},
+      {kContacts, "CON", true},
+      {"\\\\Mailbox\\Notes", "NOT", true},
+      {"\\\\Mailbox\\Journal", "FOL", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Store(c.path, "100100010000", {});
+    auto page = std::make_shared<BrastowOptions>();
+    page->Folder = Folder(c.path);
+    page->Show();
+    EXPECT_EQ(page->FolderKind(), c.kind);
+    EXPECT_EQ(page->cmdWizard.Enabled, c.wizard);
+    EXPECT_TRUE(page->cmdManage[0].Enabled);
+    EXPECT_FALSE(page->cmdManage[1].Enabled);
+    EXPECT_FALSE(page->PropertyPage_Dirty());
+  }
+}
+
+TEST_F(FolderOptionsTest, ShownAgainKeepsEditsAndACancelledWizardKeepsTheBars) {
+  Store(kInbox, "100100010000", {{{{"A", "a"}}, {}, {}, {}}});
+  auto page = std::make_shared<BrastowOptions>();
+  page->Folder = Folder(kInbox);
+  page->Show();
+  page->chkTabEnabled[2].PerformClick();
+  // The person goes to another page of the dialog and back.
+  page->Show();
+  EXPECT_EQ(page->chkTabEnabled[2].Value(), 1);
+
+  user_.Answer("Kovelin Organizer - Folder Wizard (Inbox)", "Cancel");
+  page->cmdWizard.PerformClick();
+  EXPECT_FALSE(user_.Failure().has_value()) << *user_.Failure() << transcript_;
+  ASSERT_TRUE(page->FolderTabs().tabs()[0]);
+  EXPECT_EQ(page->FolderTabs().tabs()[0]->tabs->Count(), 1);
+  EXPECT_EQ(page->FolderTabs().tabs()[0]->tabs->Item(1).TabCaption, "A");
+  EXPECT_EQ(page->chkTabEnabled[2].Value(), 1);
+  EXPECT_EQ(Record(kInbox), "100100010000");
+}
+
+TEST_F(FolderOptionsTest, ManageEditsTheBarInThePageUntilOk) {
+  Store(kInbox, "100100010000", {{{{"A", "a"}}, {}, {}, {}}});
+  struct Case {
+    const char* close;
+    std::vector<std::string> stored;
+  };
+  const Case cases[] = {{"Cancel", {"1:A=a,", "0:", "0:", "0:"}},
+                        {"OK",
+                         {"1:A=a,New Tab= \"DAV:isfolder\" = False And \"DAV:ishidden\" = False ,",
+                          "0:", "0:", "0:"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.close);
+    user_.Answer("Inbox Properties", "cmdManage(0)");
+    user_.Answer("Kovelin Organizer - Manage Upper Tab Bar", "Add...");
+    user_.Answer("Kovelin Organizer - Rename Tab", "OK");
+    user_.Answer("Kovelin Organizer - Manage Upper Tab Bar", "OK");
+    user_.Answer("Inbox Properties", c.close);
+    Show(kInbox);
+    EXPECT_EQ(Bars(kInbox), c.stored);
+  }
+}
+
+TEST_F(FolderOptionsTest, ABarMadeTheViewsBarTakesTheViewsOverOnApply) {
+  Store(kInbox, "110101010000", {{{{"Messages", "Messages"}}, {}, {{"A", "a"}}, {}}});
+  user_.Answer("Inbox Properties", "cmdManage(2)");
+  user_.Answer("Kovelin Organizer - Manage Lower Tab Bar", "Set Views...");
+  user_.Answer("Kovelin Organizer - Set Views", "OK");
+  user_.Answer("Kovelin Organizer - Manage Lower Tab Bar", "OK");
+  user_.Answer("Inbox Properties", "OK");
+  Show(kInbox);
+  // Bar 0 gave the views up and is hidden; bar 2 shows them.
+  EXPECT_EQ(Record(kInbox), "112001010000");
+}
+
+TEST_F(FolderOptionsTest, ExportSaysWhenTheFileCannotBeWritten) {
+  Store(kInbox, "100100010000", {{{{"A", "a"}}, {}, {}, {}}});
+  const std::string file = files_ / "missing/Inbox.cfg";
+  user_.Answer("Inbox Properties", "Export settings to file...");
+  user_.Answer("Kovelin Organizer", file);
+  user_.Answer("Kovelin Organizer", "OK");
+  user_.Answer("Inbox Properties", "Cancel");
+  Show(kInbox);
+  EXPECT_NE(transcript_.find("The settings could not be written to \"" + file + "\"."),
+            std::string::npos)
+      << transcript_;
+}
+
+}  // namespace
+}  // namespace kov
