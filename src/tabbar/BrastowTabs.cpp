@@ -266,6 +266,10 @@ void BrastowTabs::SetView(const std::string& viewName) {
   tmrChageView_.SetEnabled(true);
 }
 
+void BrastowTabs::OptionsChanged() try { ShowCounts(); } catch (...) {
+  LogAtBoundary("BrastowTabs.OptionsChanged");
+}
+
 void BrastowTabs::RefreshTabs() {
   try {
     mvarFolderTabs_ = ActiveWrapper()->mvarCurentTab;

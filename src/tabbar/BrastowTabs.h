@@ -42,6 +42,7 @@ class BrastowTabs : public host::ComObject,
 
   // Public methods of the control.
   void SetView(const std::string& viewName) override;
+  void OptionsChanged() override;
   void RefreshTabs();
   void ResetFilter() {}
 
