@@ -657,6 +657,10 @@ std::array<std::vector<int64_t>, 4> BrastowTabs::TabCounts() {
 void BrastowTabs::ShowCounts() {
   try {
     const bool show = ReadShowTabCounts();
+    // With counts off and none on the captions there is nothing to do: the bars stay exactly as
+    // they were without the option.
+    if (!show && !countsShown_) return;
+    countsShown_ = show;
     std::array<std::vector<int64_t>, 4> counts;
     if (show && mvarViewCtl_) counts = TabCounts();
     bool changed = false;

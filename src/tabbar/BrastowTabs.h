@@ -146,6 +146,8 @@ class BrastowTabs : public host::ComObject,
   bool mvarInitializing_ = false;
   bool mvarLoaded_ = false;
   bool mvarViewLocked_ = false;
+  // Whether the captions may carry counts, so that turning the option off takes them away.
+  bool countsShown_ = false;
   std::string mvarExplorerKey_;
   forms::Menu mnuMainOptions_{"mnuMainOptions"};
   forms::Menu* mnuRename_ = nullptr;
