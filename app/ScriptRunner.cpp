@@ -20,6 +20,8 @@
 #include "options/BrastowOptions.h"
 #include "options/frmFirstEnableAsk.h"
 #include "os/OsServices.h"
+#include "outlook/DaslFilter.h"
+#include "outlook/StandInFolder.h"
 #include "outlook/StandInViewControl.h"
 #include "outlook/import/Importer.h"
 #include "tabbar/BrastowTabs.h"
@@ -62,6 +64,7 @@ const std::map<std::string, Syntax>& Commands() {
       {"kill", {0, 0, false}},          {"analyze", {2, 4, false}},
       {"list", {2, 3, false}},          {"spin", {3, 3, false}},
       {"answer-during", {3, 3, false}}, {"import", {3, 3, false}},
+      {"explain", {1, 1, false}},
   };
   return commands;
 }
@@ -329,6 +332,63 @@ int ScriptRunner::BarNumber(const std::string& name) {
   return bar->second;
 }
 
+Ref<host::ViewControl> ScriptRunner::ShownView() {
+  auto explorer = Active();
+  Ref<host::ViewControl> view;
+  if (auto page = explorer->Page()) {
+    if (auto element = page->GetElementById("ViewCtlFolder")) {
+      view = dynamic_pointer_cast<host::ViewControl>(element->Object());
+    }
+  }
+  if (!view) {
+    // Without a home page the folder shows its items through the view's own filter.
+    auto plain = std::make_shared<outlook::StandInViewControl>(nullptr);
+    plain->Bind(explorer->Folder());
+    view = plain;
+  }
+  return view;
+}
+
+void ScriptRunner::Explain(const std::string& number) {
+  if (!IsNumber(number)) throw BadInput("explain takes an item number");
+  const auto items = ShownView()->VisibleItems();
+  const size_t n = static_cast<size_t>(Val(number));
+  if (n < 1 || n > items.size()) {
+    throw LineFailed("the list shows " + std::to_string(items.size()) + " items, not item " +
+                     number);
+  }
+  auto item = dynamic_pointer_cast<outlook::StandInItem>(items[n - 1]);
+  if (!item) throw LineFailed("item " + number + " is not one of the store's items");
+  Print("item " + number + ": " + item->Subject());
+  auto tabs = TabBar();
+  static const char* kBars[] = {"top", "right", "bottom", "left"};
+  for (int16_t i = 0; i < 4; ++i) {
+    forms::TabStrip& strip = tabs->Strip(i);
+    if (!strip.Visible) continue;
+    for (int32_t t = 1; t <= strip.Tabs().Count(); ++t) {
+      std::string line = std::string(kBars[i]) + ": " +
+                         (strip.Tabs().Item(t).Selected() ? "*" : "") + tabs->BaseCaption(i, t) +
+                         " - ";
+      std::string filter;
+      try {
+        filter = tabs->TabOwnFilter(i, t);
+      } catch (const std::exception&) {
+        Print(line + "the folder has no such view");
+        continue;
+      }
+      try {
+        const auto decision =
+            outlook::DaslFilter::Compile(filter).Explain(item->Data(), item->ItemType());
+        line += decision.matches ? "matches" : "no match";
+        line += decision.term.empty() ? " (no filter)" : ": " + decision.term;
+      } catch (const outlook::DaslError& e) {
+        line += std::string("filter not valid: ") + e.what();
+      }
+      Print(line);
+    }
+  }
+}
+
 std::shared_ptr<BrastowTabs> ScriptRunner::TabBar() {
   auto page = Active()->Page();
   auto element = page ? page->GetElementById("Tabs") : nullptr;
@@ -532,19 +592,7 @@ void ScriptRunner::Show(const Line& line) {
     }
     if (folder->Data()->hidden.empty()) Print("no hidden messages");
   } else if (what == "items") {
-    auto explorer = Active();
-    Ref<host::ViewControl> view;
-    if (auto page = explorer->Page()) {
-      if (auto element = page->GetElementById("ViewCtlFolder")) {
-        view = dynamic_pointer_cast<host::ViewControl>(element->Object());
-      }
-    }
-    if (!view) {
-      // Without a home page the folder shows its items through the view's own filter.
-      auto plain = std::make_shared<outlook::StandInViewControl>(nullptr);
-      plain->Bind(explorer->Folder());
-      view = plain;
-    }
+    const auto view = ShownView();
     const auto items = view->VisibleItems();
     if (auto standIn = dynamic_pointer_cast<outlook::StandInViewControl>(view)) {
       if (const std::string notice = standIn->Notice(); !notice.empty()) Print(notice);
@@ -569,7 +617,12 @@ void ScriptRunner::Show(const Line& line) {
     Print("LibZenquor.log:\n" + FileText(sim_.AddinFolder() + "/LibZenquor.log") + "Log.txt:\n" +
           FileText(sim_.AddinFolder() + "/Log.txt"));
   } else if (what == "tabs") {
+    if (!argument.empty() && argument != "--counts") throw BadInput("show tabs takes --counts");
     auto tabs = TabBar();
+    // The counts are asked for whether or not the tabs show them: the stored captions with the
+    // counts of this moment after them.
+    std::array<std::vector<int64_t>, 4> counts;
+    if (argument == "--counts") counts = tabs->TabCounts();
     static const char* kBars[] = {"top", "right", "bottom", "left"};
     for (int i = 0; i < 4; ++i) {
       forms::TabStrip& strip = tabs->Strip(i);
@@ -581,7 +634,15 @@ void ScriptRunner::Show(const Line& line) {
       for (int32_t t = 1; t <= strip.Tabs().Count(); ++t) {
         if (t > 1) line += " | ";
         if (strip.Tabs().Item(t).Selected()) line += "*";
-        line += strip.Tabs().Item(t).Caption;
+        if (argument == "--counts") {
+          const auto& bar = counts[static_cast<size_t>(i)];
+          const int64_t n =
+              static_cast<size_t>(t) <= bar.size() ? bar[static_cast<size_t>(t) - 1] : -1;
+          line += tabs->BaseCaption(static_cast<int16_t>(i), t) + " (" +
+                  (n < 0 ? std::string("?") : std::to_string(n)) + ")";
+        } else {
+          line += strip.Tabs().Item(t).Caption;
+        }
       }
       Print(line);
     }
@@ -699,6 +760,8 @@ void ScriptRunner::Execute(const Line& line) {
     sim_.Wait(Val(words[1]));
   } else if (command == "show") {
     Show(line);
+  } else if (command == "explain") {
+    Explain(words[1]);
   } else if (command == "expect") {
     if (lastOutput_.find(line.rest) == std::string::npos) {
       throw LineFailed("expected to see: " + line.rest);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Simulator.h"
+#include "host/ViewControl.h"
 
 namespace kov {
 class BrastowTabs;
@@ -67,6 +68,9 @@ class ScriptRunner {
 
   std::shared_ptr<outlook::StandInExplorer> Active();
   std::shared_ptr<BrastowTabs> TabBar();
+  // The view control of the active window's page, or the folder through its view's own filter.
+  Ref<host::ViewControl> ShownView();
+  void Explain(const std::string& number);
   static int BarNumber(const std::string& name);
   void Snapshot(const std::string& file);
   std::shared_ptr<outlook::StandInExplorer> ExplorerNumber(const std::string& text);

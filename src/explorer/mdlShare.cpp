@@ -250,6 +250,10 @@ void RunDeferredAction() {
       case kActionOptions: {
         frmOptions dialog;
         dialog.ShowModal();
+        // Every window's bars follow at once, not only at their next click.
+        for (const auto& wrapper : g.gcolExplorers) {
+          if (auto bars = wrapper->eToolBar()) bars->OptionsChanged();
+        }
         break;
       }
       case kActionFirstEntryPrompt:

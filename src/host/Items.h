@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ComError.h"
 #include "base/Variant.h"
 #include "host/ComObject.h"
 
@@ -45,6 +46,16 @@ class Items : public ComObject {
   virtual ItemPtr Item(int32_t index) const = 0;
   // Every item once, in the folder's order.
   virtual std::vector<ItemPtr> All() const = 0;
+  // Counts of many DASL filters at once: for each filter, the number of items that match it and
+  // `common` ("" restricts nothing), in the order given. A filter the host cannot read counts
+  // -1; an unreadable `common` raises. A host without the call raises error 438, and a caller
+  // that must still count restricts once per filter instead.
+  virtual std::vector<int64_t> CountRestricted(const std::vector<std::string>& filters,
+                                               const std::string& common) const {
+    (void)filters;
+    (void)common;
+    throw ComError(438, "Outlook", "Object doesn't support this property or method");
+  }
 };
 
 }  // namespace kov::host

@@ -14,6 +14,11 @@ std::string ReadAllFolders() {
   return Left(stored + "0", 2);
 }
 
+bool ReadShowTabCounts() {
+  return Left(G().gobjRegistry->GetValue(G().gstrRegFolders, "TabCounts", "0").ToString(), 1) ==
+         "1";
+}
+
 frmOptions::frmOptions() : Form("Kovelin Organizer Options") {
   tbsOptions.Tabs().Add(1, "", "Kovelin Organizer", 0);
   chkAllFolder.Caption = "Ask whether to enable Kovelin Organizer when you enter the folder";
@@ -24,6 +29,7 @@ frmOptions::frmOptions() : Form("Kovelin Organizer Options") {
   lblContextMenu.Caption =
       "This option enables the \u201CCreate Tab by Sender/Recipient\u201D item on the menu that "
       "appears when you right-click on mails\r\n";
+  chkTabCounts.Caption = "Show item counts on tabs";
   cmdPWords.Caption = "Customize keyword lists\u2026";
   cmdPWords.ToolTipText = "Opens user-defined keyword lists for customizing";
   cmdOK.Caption = "OK";
@@ -36,6 +42,7 @@ frmOptions::frmOptions() : Form("Kovelin Organizer Options") {
 
   chkAllFolder.Click = [this] { cmdApply.Enabled = true; };
   chkContextMenu.Click = [this] { cmdApply.Enabled = true; };
+  chkTabCounts.Click = [this] { cmdApply.Enabled = true; };
   cmdApply.Click = [this] {
     cmdApply.Enabled = false;
     Save();
@@ -54,6 +61,7 @@ void frmOptions::Form_Load() {
     const std::string allFolders = ReadAllFolders();
     chkAllFolder.SetValue(static_cast<int16_t>(Val(Left(allFolders, 1))));
     chkContextMenu.SetValue(static_cast<int16_t>(Val(Mid(allFolders, 2, 1))));
+    chkTabCounts.SetValue(ReadShowTabCounts() ? 1 : 0);
     cmdApply.Enabled = false;
   } catch (...) {
     HandleError(G().gobjLib.get(), "frmOptions.Form_Load");
@@ -66,6 +74,9 @@ void frmOptions::Save() {
     G().gobjRegistry->SetValue(
         G().gstrRegFolders, "AllFolders",
         std::to_string(chkAllFolder.Value()) + std::to_string(chkContextMenu.Value()), type);
+    type = 1;
+    G().gobjRegistry->SetValue(G().gstrRegFolders, "TabCounts",
+                               chkTabCounts.Value() != 0 ? "1" : "0", type);
   } catch (...) {
     HandleError(G().gobjLib.get(), "frmOptions.SaveSettings");
   }

@@ -11,6 +11,7 @@
 #include "explorer/cExplorer.h"
 #include "explorer/mdlShare.h"
 #include "model/FolderCommonSettings.h"
+#include "options/frmOptions.h"
 
 namespace kov {
 namespace {
@@ -265,6 +266,10 @@ void BrastowTabs::SetView(const std::string& viewName) {
   tmrChageView_.SetEnabled(true);
 }
 
+void BrastowTabs::OptionsChanged() try { ShowCounts(); } catch (...) {
+  LogAtBoundary("BrastowTabs.OptionsChanged");
+}
+
 void BrastowTabs::RefreshTabs() {
   try {
     mvarFolderTabs_ = ActiveWrapper()->mvarCurentTab;
@@ -275,6 +280,7 @@ void BrastowTabs::RefreshTabs() {
   PrepareTabs();
   LayoutBars();
   SetHTML();
+  ShowCounts();
 }
 
 void BrastowTabs::Resize(double width, double height) try {
@@ -519,12 +525,8 @@ void BrastowTabs::ApplyTabSelection(int16_t position) {
       auto* selected = strip.SelectedItem();
       if (selected == nullptr) continue;
       const int32_t s = selected->Index();
-      if (s > 1 && !(bar->Views() && i == mvarCommon_.ViewIndex)) {
-        const TabDescription& record = bar->tabs->Item(s - 1);
-        if (!record.TabFilter.empty() && record.TabCaption != record.TabFilter) {
-          T += "(" + record.TabFilter + ") AND ";
-        }
-      }
+      const std::string term = TabTerm(i, s);
+      if (!term.empty()) T += "(" + term + ") AND ";
       bar->Index = static_cast<int16_t>(s);
     }
     step = 6;
@@ -561,9 +563,130 @@ void BrastowTabs::ApplyTabSelection(int16_t position) {
     }
     step = 13;
     SetCollorForPicAll();
+    ShowCounts();
   } catch (...) {
     HandleError(g.gobjLib.get(),
                 "BrastowTabs.ApplyTabSelection, Line:" + std::to_string(step) + ",Filter:" + T);
+  }
+}
+
+std::string BrastowTabs::TabTerm(int16_t position, int32_t index) const {
+  const CTabPtr& bar = mvarBars_[static_cast<size_t>(position)];
+  if (!bar || index <= 1 || (bar->Views() && position == mvarCommon_.ViewIndex)) return "";
+  const TabDescription& record = bar->tabs->Item(index - 1);
+  if (record.TabFilter.empty() || record.TabCaption == record.TabFilter) return "";
+  return record.TabFilter;
+}
+
+std::string BrastowTabs::TabOwnFilter(int16_t position, int32_t index) {
+  const CTabPtr& bar = mvarBars_[static_cast<size_t>(position)];
+  if (!bar || !bar->Views()) return TabTerm(position, index);
+  return GetViewFilter(bar->tabs->Item(index).TabFilter);
+}
+
+std::string BrastowTabs::BaseCaption(int16_t position, int32_t index) const {
+  const CTabPtr& bar = mvarBars_[static_cast<size_t>(position)];
+  if (!bar) throw ComError::Vb(vberr::ObjectNotSet);
+  if (!bar->Views() && index == 1) return "All";
+  return bar->tabs->Item(index - Offset(*bar)).TabCaption;
+}
+
+std::array<std::vector<int64_t>, 4> BrastowTabs::TabCounts() {
+  auto joined = [](const std::vector<std::string>& terms) {
+    std::string text;
+    for (const auto& term : terms) text += (text.empty() ? "(" : " AND (") + term + ")";
+    return text;
+  };
+  // What each visible bar's selection adds to the filter.
+  std::array<std::string, 4> chosen;
+  bool switchesViews = false;
+  for (int16_t i = 0; i < 4; ++i) {
+    forms::TabStrip& strip = GetTabStrip(i);
+    const CTabPtr& bar = mvarBars_[static_cast<size_t>(i)];
+    if (!strip.Visible || !bar) continue;
+    switchesViews = switchesViews || bar->Views();
+    if (auto* selected = strip.SelectedItem())
+      chosen[static_cast<size_t>(i)] = TabTerm(i, selected->Index());
+  }
+  std::string own = Trim(OwnPart(mvarViewCtl_->Filter()));
+  if (own == Trim(kFolderFilterGuard)) own.clear();
+
+  // Every tab of a views bar shows another view, with that view's own filter in place of the
+  // current one; then the own part is a term of each filter rather than common to all.
+  std::vector<std::string> filters;
+  std::array<std::vector<int64_t>, 4> counts;
+  for (int16_t i = 0; i < 4; ++i) {
+    forms::TabStrip& strip = GetTabStrip(i);
+    const CTabPtr& bar = mvarBars_[static_cast<size_t>(i)];
+    if (!strip.Visible || !bar) continue;
+    std::vector<std::string> others;
+    for (int16_t j = 0; j < 4; ++j) {
+      if (j != i && !chosen[static_cast<size_t>(j)].empty())
+        others.push_back(chosen[static_cast<size_t>(j)]);
+    }
+    for (int32_t k = 1; k <= strip.Tabs().Count(); ++k) {
+      std::vector<std::string> terms;
+      if (!bar->Views() && switchesViews && !own.empty()) terms.push_back(own);
+      std::string term;
+      try {
+        term = TabOwnFilter(i, k);
+      } catch (...) {
+        // A view the folder does not have is not switched to: the current one stays.
+        term = own;
+      }
+      if (!term.empty()) terms.push_back(term);
+      terms.insert(terms.end(), others.begin(), others.end());
+      filters.push_back(joined(terms));
+    }
+  }
+  // Hosts without the batch call would be asked once per tab here instead (a restriction of the
+  // folder's items per filter); the stand-in and the hosts we run on answer in one pass.
+  const std::vector<int64_t> all =
+      mvarFolderTabs_->Folder()->Items()->CountRestricted(filters, switchesViews ? "" : own);
+  size_t next = 0;
+  for (int16_t i = 0; i < 4; ++i) {
+    forms::TabStrip& strip = GetTabStrip(i);
+    if (!strip.Visible || !mvarBars_[static_cast<size_t>(i)]) continue;
+    for (int32_t k = 1; k <= strip.Tabs().Count() && next < all.size(); ++k) {
+      counts[static_cast<size_t>(i)].push_back(all[next++]);
+    }
+  }
+  return counts;
+}
+
+void BrastowTabs::ShowCounts() {
+  try {
+    const bool show = ReadShowTabCounts();
+    // With counts off and none on the captions there is nothing to do: the bars stay exactly as
+    // they were without the option.
+    if (!show && !countsShown_) return;
+    countsShown_ = show;
+    std::array<std::vector<int64_t>, 4> counts;
+    if (show && mvarViewCtl_) counts = TabCounts();
+    bool changed = false;
+    for (int16_t i = 0; i < 4; ++i) {
+      forms::TabStrip& strip = GetTabStrip(i);
+      if (!strip.Visible || !mvarBars_[static_cast<size_t>(i)]) continue;
+      const auto& shown = counts[static_cast<size_t>(i)];
+      for (int32_t k = 1; k <= strip.Tabs().Count(); ++k) {
+        std::string caption = BaseCaption(i, k);
+        if (static_cast<size_t>(k) <= shown.size() && shown[static_cast<size_t>(k) - 1] >= 0) {
+          caption += " (" + std::to_string(shown[static_cast<size_t>(k) - 1]) + ")";
+        }
+        forms::StripTab& tab = strip.Tabs().Item(k);
+        if (tab.Caption != caption) {
+          tab.Caption = caption;
+          changed = true;
+        }
+      }
+    }
+    // A count widens its tab: the bars make room for the captions they now show.
+    if (changed) {
+      LayoutBars();
+      SetHTML();
+    }
+  } catch (...) {
+    HandleError(G().gobjLib.get(), "BrastowTabs.ShowCounts");
   }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/MessageLoop.h"
 #include "explorer/ExplorerTabBar.h"
@@ -41,6 +42,7 @@ class BrastowTabs : public host::ComObject,
 
   // Public methods of the control.
   void SetView(const std::string& viewName) override;
+  void OptionsChanged() override;
   void RefreshTabs();
   void ResetFilter() {}
 
@@ -69,6 +71,21 @@ class BrastowTabs : public host::ComObject,
   void SetCollorForPicAll();
   void mnuSaveSelection_Click();
 
+  // Item counts (virtual, as the strips are, so that a host's tools run the control's own module).
+  // The caption a strip tab has without its count ("All", or its record's caption).
+  virtual std::string BaseCaption(int16_t position, int32_t index) const;
+  // The filter term strip tab `index` of a bar adds to the view's filter when selected; "" when
+  // it adds none (the "All" tab, a tab without a filter or whose caption is its filter, the
+  // views bar).
+  virtual std::string TabTerm(int16_t position, int32_t index) const;
+  // What selecting the tab restricts by itself: its term, or on a views bar the own filter of
+  // the view it switches to (raises for a view the folder does not have).
+  virtual std::string TabOwnFilter(int16_t position, int32_t index);
+  // For every visible strip, per tab, the number of items the view would show with that tab
+  // selected and the other bars as they are (-1 for a tab whose filter the host cannot read);
+  // empty for a hidden strip. One call of the host counts all of them. Raises on failure.
+  virtual std::array<std::vector<int64_t>, 4> TabCounts();
+
   // The bar menu, keys and moving bars (pixels for the control, twips for strip mouse events).
   // The events a host raises are virtual, so that they run in the control's own module.
   virtual void StripMouseUp(int16_t position, int32_t button, double xTwips, double yTwips);
@@ -96,6 +113,9 @@ class BrastowTabs : public host::ComObject,
   void PrepareTab(int16_t position);
   void InicializeTabs();
   void SelectInitial(int16_t position);
+  // Puts each tab's count after its caption when the general options ask for counts, and takes
+  // them off otherwise; lays the bars out again when a caption changed.
+  void ShowCounts();
   void tmrChageView_Timer();
   forms::TabStrip& GetTabStrip(int16_t position) { return Strip(position); }
   void BuildMenu();
@@ -126,6 +146,8 @@ class BrastowTabs : public host::ComObject,
   bool mvarInitializing_ = false;
   bool mvarLoaded_ = false;
   bool mvarViewLocked_ = false;
+  // Whether the captions may carry counts, so that turning the option off takes them away.
+  bool countsShown_ = false;
   std::string mvarExplorerKey_;
   forms::Menu mnuMainOptions_{"mnuMainOptions"};
   forms::Menu* mnuRename_ = nullptr;

@@ -142,20 +142,22 @@ void BrastowTabs::mnuRename_Click() {
   auto* selected = strip.SelectedItem();
   if (!bar || selected == nullptr) return;
   const int32_t i = selected->Index();
-  const std::string caption = AskTabCaption(selected->Caption);
+  // The stored caption is asked for and kept, never the count shown after it.
+  const std::string caption = AskTabCaption(BaseCaption(mvarMenuBar_, i));
   if (caption.empty()) return;
   selected->Caption = caption;
   TabDescription record = bar->tabs->Item(i - Offset(*bar));
   record.TabCaption = caption;
   bar->ChangeTab(static_cast<int16_t>(i - Offset(*bar)), record);
   mvarFolderTabs_->SaveSettings(mvarCommon_, true);
+  ShowCounts();
 }
 
 void BrastowTabs::mnuRemove_Click() {
   const CTabPtr& bar = mvarBars_[static_cast<size_t>(mvarMenuBar_)];
   auto* selected = GetTabStrip(mvarMenuBar_).SelectedItem();
   if (!bar || selected == nullptr) return;
-  if (!ConfirmRemoveTab(selected->Caption)) return;
+  if (!ConfirmRemoveTab(BaseCaption(mvarMenuBar_, selected->Index()))) return;
   bar->tabs->Remove(selected->Index() - Offset(*bar));
   mvarFolderTabs_->SaveSettings(mvarCommon_, true);
   PrepareTab(mvarMenuBar_);

@@ -140,7 +140,12 @@ struct DaslFilter::Node {
   bool anchoredEnd = false;
   bool matchesNothing = false;
 
+  // Compare only: the comparison as the filter wrote it.
+  std::string source;
+
   bool Eval(const ItemData& item, int32_t itemType) const;
+  std::string Key() const;
+  const Node* Decider(const ItemData& item, int32_t itemType, bool* matches) const;
   bool CompareText(std::string_view value) const;
   bool CompareNumber(int64_t value) const;
 };
@@ -149,7 +154,8 @@ namespace {
 
 class Parser {
  public:
-  explicit Parser(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+  Parser(std::vector<Token> tokens, const std::string& text)
+      : tokens_(std::move(tokens)), text_(text) {}
 
   std::shared_ptr<const DaslFilter::Node> ParseAll() {
     auto node = ParseOr();
@@ -279,6 +285,9 @@ class Parser {
     }
     if (node->op == Op::Like && node->literal != Node::Text) Fail("LIKE needs a quoted pattern");
     Next();
+    node->source = text_.substr(name.at, Peek().at - name.at);
+    while (!node->source.empty() && std::isspace(static_cast<unsigned char>(node->source.back())))
+      node->source.pop_back();
     if (node->op == Op::Like) {
       const std::vector<std::string> parts = Split(node->text, "%");
       node->anchoredStart = !parts.empty() && !parts.front().empty();
@@ -293,6 +302,7 @@ class Parser {
   }
 
   std::vector<Token> tokens_;
+  const std::string& text_;
   size_t pos_ = 0;
   int depth_ = 0;
 };
@@ -514,7 +524,7 @@ DaslFilter DaslFilter::Compile(const std::string& text) {
     std::vector<Token> tokens = Tokenize(text);
     // Blanks, tabs and line breaks alone restrict nothing.
     if (tokens.size() == 1) return filter;
-    filter.root_ = Parser(std::move(tokens)).ParseAll();
+    filter.root_ = Parser(std::move(tokens), text).ParseAll();
   } catch (const std::logic_error& e) {
     // A library check tripped by text the parser should have refused itself: still the text's
     // fault, so it is reported as a filter error rather than escaping as something else.
@@ -525,6 +535,78 @@ DaslFilter DaslFilter::Compile(const std::string& text) {
 
 bool DaslFilter::Matches(const ItemData& item, int32_t itemType) const {
   return root_ == nullptr || root_->Eval(item, itemType);
+}
+
+std::string DaslFilter::Node::Key() const {
+  switch (kind) {
+    case Not:
+      return "NOT " + children[0]->Key();
+    case And:
+    case Or: {
+      std::string key = "(";
+      for (size_t i = 0; i < children.size(); ++i) {
+        if (i > 0) key += kind == And ? " AND " : " OR ";
+        key += children[i]->Key();
+      }
+      return key + ")";
+    }
+    case Compare:
+      break;
+  }
+  return source;
+}
+
+const DaslFilter::Node* DaslFilter::Node::Decider(const ItemData& item, int32_t itemType,
+                                                  bool* matches) const {
+  switch (kind) {
+    case Not: {
+      const Node* decider = children[0]->Decider(item, itemType, matches);
+      *matches = !*matches;
+      return decider;
+    }
+    case And:
+    case Or: {
+      // An AND is settled by its first failing operand, an OR by its first matching one.
+      const bool settles = kind == Or;
+      const Node* decider = nullptr;
+      for (const auto& child : children) {
+        decider = child->Decider(item, itemType, matches);
+        if (*matches == settles) break;
+      }
+      return decider;
+    }
+    case Compare:
+      break;
+  }
+  *matches = Eval(item, itemType);
+  return this;
+}
+
+std::vector<DaslFilter> DaslFilter::Terms() const {
+  std::vector<DaslFilter> terms;
+  if (root_ == nullptr) return terms;
+  if (root_->kind != Node::And) {
+    terms.push_back(*this);
+    return terms;
+  }
+  for (const auto& child : root_->children) {
+    DaslFilter term;
+    term.root_ = child;
+    // An AND nested in parentheses is flattened too, so that "(A) AND (B AND C)" shares C with
+    // any other filter that holds it.
+    for (auto& inner : term.Terms()) terms.push_back(std::move(inner));
+  }
+  return terms;
+}
+
+std::string DaslFilter::Key() const { return root_ == nullptr ? "" : root_->Key(); }
+
+DaslFilter::Decision DaslFilter::Explain(const ItemData& item, int32_t itemType) const {
+  Decision decision;
+  if (root_ == nullptr) return decision;
+  const Node* decider = root_->Decider(item, itemType, &decision.matches);
+  decision.term = decider->source;
+  return decision;
 }
 
 }  // namespace kov::outlook

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "outlook/StoreModel.h"
 
@@ -26,6 +27,22 @@ class DaslFilter {
 
   bool Matches(const ItemData& item, int32_t itemType) const;
   bool Empty() const { return root_ == nullptr; }
+
+  // The filter's terms: the operands of its outermost AND, or the whole filter when it is no
+  // AND; none for an empty filter. An item matches exactly when it matches every term.
+  std::vector<DaslFilter> Terms() const;
+  // The filter written out in one canonical way (comparisons as they were written, groups in
+  // parentheses): two filters with the same key select the same items, so a batch evaluates a
+  // term that several filters share only once. "" for an empty filter.
+  std::string Key() const;
+
+  // Why an item matches or not: the comparison that settled the answer (the first failing
+  // operand of an AND, the first matching one of an OR, the last one looked at otherwise).
+  struct Decision {
+    bool matches = true;
+    std::string term;  // as written in the filter; "" for an empty filter
+  };
+  Decision Explain(const ItemData& item, int32_t itemType) const;
 
   struct Node;
 

@@ -5,6 +5,8 @@
 
 #include "base/ComError.h"
 #include "base/Text.h"
+#include "outlook/DaslBatch.h"
+#include "outlook/DaslFilter.h"
 #include "outlook/StandInApplication.h"
 
 namespace kov::outlook {
@@ -45,6 +47,16 @@ std::vector<host::ItemPtr> StandInItems::All() const {
     items.push_back(std::make_shared<StandInItem>(item, folder_->itemType));
   }
   return items;
+}
+
+std::vector<int64_t> StandInItems::CountRestricted(const std::vector<std::string>& filters,
+                                                   const std::string& common) const {
+  try {
+    return CountFilters(*folder_, filters, common);
+  } catch (const DaslError& e) {
+    throw ComError(static_cast<int32_t>(0x80020009), "Outlook",
+                   std::string("The filter is not valid: ") + e.what());
+  }
 }
 
 // ---- views ----

@@ -181,6 +181,8 @@ TEST_F(SimScriptTest, BadInputExitsWithTwoAndLeavesTheProfileAlone) {
        "script.txt:7: there is no folder \\\\Personal Folders\\Nowhere"},
       {"explorer open\nexplorer activate 3\n", "script.txt:2: there is no explorer 3"},
       {"explorer open\nselect 999\n", "script.txt:2: the folder has no such item"},
+      {"explorer open\nexplain x\n", "script.txt:2: explain takes an item number"},
+      {"explorer open\nshow tabs --all\n", "script.txt:2: show tabs takes --counts"},
       {"explorer open\nlist \"Kovelin Organizer - Top Tabs Setup (Inbox)\" frob 1\n",
        "script.txt:2: list takes check, uncheck, select or dblclick"},
       {"explorer open\nlist \"Kovelin Organizer - Top Tabs Setup (Inbox)\" check\n",

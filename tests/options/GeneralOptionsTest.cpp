@@ -79,6 +79,47 @@ TEST_F(GeneralOptionsTest, OkAndApplyWriteBothDigits) {
   EXPECT_FALSE(user_.Failure().has_value()) << *user_.Failure();
 }
 
+TEST_F(GeneralOptionsTest, ItemCountsOnTabsAreOffUntilTurnedOnAndKeptApartFromAllFolders) {
+  struct Case {
+    const char* stored;  // "TabCounts" before the dialog
+    const char* shown;
+    const char* typed;
+    const char* press;
+    const char* after;
+  };
+  const Case cases[] = {
+      {nullptr, " ", "1", "OK", "1"},
+      {"1", "x", "0", "Apply", "0"},
+      {"0", " ", "1", "Cancel", "0"},
+      {"1", "x", "1", "Cancel", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored ? c.stored : "none") + " " + c.press);
+    if (c.stored == nullptr) {
+      state_.gobjRegistry->DeleteValue(state_.gstrRegFolders, "TabCounts");
+    } else {
+      int32_t type = 1;
+      state_.gobjRegistry->SetValue(state_.gstrRegFolders, "TabCounts", c.stored, type);
+    }
+    StoreAllFolders("01");
+    transcript_.clear();
+    frmOptions dialog;
+    user_.Type("Kovelin Organizer Options", "chkTabCounts", c.typed);
+    user_.Answer("Kovelin Organizer Options", c.press);
+    if (std::string(c.press) == "Apply") user_.Answer("Kovelin Organizer Options", "Cancel");
+    dialog.ShowModal();
+    EXPECT_NE(transcript_.find("  [" + std::string(c.shown) + "] Show item counts on tabs\n"),
+              std::string::npos)
+        << transcript_;
+    EXPECT_EQ(ReadShowTabCounts(), std::string(c.after) == "1");
+    EXPECT_EQ(AllFolders(), "01");
+  }
+  // The first-entry prompt's No to All rewrites "AllFolders" alone.
+  StoreAllFolders("0");
+  EXPECT_TRUE(ReadShowTabCounts());
+  EXPECT_FALSE(user_.Failure().has_value()) << *user_.Failure();
+}
+
 TEST_F(GeneralOptionsTest, OptionsHelpAndKeywordListsButton) {
   frmOptions dialog;
   user_.Answer("Kovelin Organizer Options", "Help");
