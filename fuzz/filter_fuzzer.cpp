@@ -369,7 +369,7 @@ Variant ValueOf(Prop prop, const std::string& text, int32_t number, bool flag) {
 std::vector<ItemData> Items(FuzzedDataProvider& input) {
   std::vector<ItemData> items;
   const size_t props = static_cast<size_t>(Prop::Count);
-  for (size_t k = 0; k < 6; ++k) {
+  for (size_t k = 0; k < std::size(kTexts); ++k) {
     ItemData item;
     for (size_t i = 0; i < props; ++i) {
       if ((i + k) % 5 == 4) continue;  // left unset: reads as the empty value
