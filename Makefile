@@ -1,6 +1,6 @@
 # A thin wrapper over CMake's presets: `make run` runs the main job, `make test` builds and runs
 # every test. Both install missing Debian packages first.
-.PHONY: deps build run test test-sanitize test-windows clean
+.PHONY: deps build run test test-sanitize test-windows fuzz clean
 
 deps:
 	@./tools/install-deps.sh
@@ -28,5 +28,13 @@ test-windows:
 	cmake --build --preset windows
 	./tests/windows/run-under-wine.sh build-windows/bin
 
+# The fuzz targets (clang's libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer), each
+# run for a short fixed time; see fuzz/README.md.
+fuzz:
+	@./tools/install-deps.sh clang libclang-rt-dev
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	./fuzz/run.sh 30
+
 clean:
-	rm -rf build build-sanitize build-windows
+	rm -rf build build-sanitize build-windows build-fuzz
