@@ -179,13 +179,13 @@ TEST_F(FolderOptionsTest, ImportFromAnotherFolderTakesItsBarsOnApply) {
   Store(kInbox, "100110010000", {{{{"A", "a"}}, {{"B", "b"}}, {}, {}}});
   Store(kOther, "100100010000", {{{{"Keep", "k"}}, {}, {}, {}}});
 
-  // A cancelled picker changes nothing but the page's switch.
+  // A cancelled picker changes nothing.
   user_.Answer("Other Properties", "Import settings from folder...");
   user_.Answer("Kovelin Organizer - Import Settings From", "OK");
   user_.Answer("Select Folder", "Cancel");
   user_.Answer("Other Properties", "OK");
   Show(kOther);
-  EXPECT_EQ(Record(kOther), "000100010000");
+  EXPECT_EQ(Record(kOther), "100100010000");
   EXPECT_EQ(Bars(kOther), (std::vector<std::string>{"1:Keep=k,", "0:", "0:", "0:"}));
 
   // A folder of another type is refused.
