@@ -65,7 +65,6 @@ bool Ctab4::SaveSettings(FolderSettings& MyFolderSettings, bool boolWithPassedSe
     step = 2;
     if (!boolWithPassedSettings) MyFolderSettings = GetFolderCommonSettings(folder_->EntryID());
     step = 3;
-    bool saved = true;
     for (int16_t position = 0; position < 4; ++position) {
       CTabPtr bar = tabs_[position];
       if (!bar) {
@@ -74,10 +73,10 @@ bool Ctab4::SaveSettings(FolderSettings& MyFolderSettings, bool boolWithPassedSe
       } else {
         bar->SetEnable(MyFolderSettings.TabEnabled[position]);
       }
-      if (!SaveMySettings(folder_, *bar, position)) saved = false;
+      // Stops at the first bar not stored: the switches would describe bars the folder does
+      // not hold, and the caller still has every bar to save again.
+      if (!SaveMySettings(folder_, *bar, position)) return false;
     }
-    // The switches would describe bars the folder does not hold.
-    if (!saved) return false;
     step = 4;
     SetFolderCommonSettings(folder_->EntryID(), MyFolderSettings);
     return true;
