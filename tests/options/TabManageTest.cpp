@@ -239,7 +239,9 @@ TEST_F(TabManageTest, EditsReachTheBarAndTheFolderOnlyWithOk) {
     EXPECT_EQ(Captions(Bar(tabs_, 0)), c.captions);
     EXPECT_EQ(StoredCaptions(), c.captions);
     EXPECT_EQ(StoredSettings(), kStartSettings);
-    if (c.seen != nullptr) EXPECT_NE(transcript_.find(c.seen), std::string::npos) << transcript_;
+    if (c.seen != nullptr) {
+      EXPECT_NE(transcript_.find(c.seen), std::string::npos) << transcript_;
+    }
     EXPECT_TRUE(user_.Unused().empty());
   }
 }
