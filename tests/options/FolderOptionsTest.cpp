@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/Text.h"
 #include "core/ProcessState.h"
 #include "model/Ctab4.h"
@@ -375,6 +377,30 @@ TEST_F(FolderOptionsTest, APageNeverShownStoresNothingAndLogsMissingObject) {
   EXPECT_EQ(Bars(kInbox), (std::vector<std::string>{"1:A=a,", "0:", "0:", "0:"}));
   const std::string log = LibraryLogText();
   EXPECT_NE(log.find("91\t\"Options.Apply\""), std::string::npos) << log;
+}
+
+TEST_F(FolderOptionsTest, ButtonsOfAPageWithoutItsTabSetLogMissingObject) {
+  Store(kInbox, "100100010000", {{{{"A", "a"}}, {}, {}, {}}});
+  struct Case {
+    const char* point;
+    std::function<void(BrastowOptions&)> press;
+  };
+  const Case cases[] = {
+      {"Options.cmdManage_Click", [](BrastowOptions& p) { p.cmdManage[0].PerformClick(); }},
+      {"Options.cmdWizard_Click", [](BrastowOptions& p) { p.cmdWizard.PerformClick(); }},
+      {"Options.cmdExportToFile_Click",
+       [](BrastowOptions& p) { p.cmdExportToFile.PerformClick(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.point);
+    BrastowOptions page;  // never shown
+    page.Folder = Folder(kInbox);
+    c.press(page);
+    const std::string log = LibraryLogText();
+    EXPECT_NE(log.find(std::string("91\t\"") + c.point + "\""), std::string::npos) << log;
+  }
+  EXPECT_FALSE(user_.Failure().has_value()) << *user_.Failure();
+  EXPECT_EQ(Bars(kInbox), (std::vector<std::string>{"1:A=a,", "0:", "0:", "0:"}));
 }
 
 // The folder's hidden messages refuse a write, as a full store would.
