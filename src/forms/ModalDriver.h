@@ -65,6 +65,8 @@ struct FileDialogRequest {
   int32_t flags = 0;
   std::string title;
   std::string filter;  // "Settings (*.cfg)|*.cfg"
+  // Added, after a dot, to a name chosen without an extension ("cfg").
+  std::string defaultExt;
   std::string initialDir;
   std::string fileName;
 };

@@ -24,9 +24,10 @@ Ctab4::~Ctab4() {
   }
 }
 
-void Ctab4::SetTabs(const Bars& bars) {
+bool Ctab4::SetTabs(const Bars& bars) {
   int position = 0;
   int step = 0;
+  const Bars before = tabs_;
   try {
     step = 1;
     for (position = 0; position < 4; ++position) {
@@ -35,11 +36,14 @@ void Ctab4::SetTabs(const Bars& bars) {
     }
     step = 2;
     FolderSettings settings;
-    SaveSettings(settings, false);
+    if (SaveSettings(settings, false)) return true;
   } catch (...) {
     HandleError(G().gobjLib.get(), "Ctab4.Let tabs, Index:" + std::to_string(position) +
                                        ",Line:" + std::to_string(step));
   }
+  // The set keeps the bars it had, so that what it holds is not taken for what was stored.
+  tabs_ = before;
+  return false;
 }
 
 void Ctab4::SetFolder(const host::FolderPtr& folder) {
@@ -69,7 +73,9 @@ bool Ctab4::SaveSettings(FolderSettings& MyFolderSettings, bool boolWithPassedSe
       } else {
         bar->SetEnable(MyFolderSettings.TabEnabled[position]);
       }
-      SaveMySettings(folder_, *bar, position);
+      // Stops at the first bar not stored: the switches would describe bars the folder does
+      // not hold, and the caller still has every bar to save again.
+      if (!SaveMySettings(folder_, *bar, position)) return false;
     }
     step = 4;
     SetFolderCommonSettings(folder_->EntryID(), MyFolderSettings);

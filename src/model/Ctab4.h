@@ -23,8 +23,9 @@ class Ctab4 {
 
   // The four bars (a slot may be null).
   Bars tabs() const { return tabs_; }
-  // Takes the new bars and saves all four with the folder's stored common settings.
-  void SetTabs(const Bars& bars);
+  // Takes the new bars and saves all four with the folder's stored common settings. False when
+  // they could not all be saved; the set then holds its old bars again.
+  bool SetTabs(const Bars& bars);
 
   const host::FolderPtr& Folder() const { return folder_; }
   // Unbinds, binds the folder and, when it is not null, loads its bars.

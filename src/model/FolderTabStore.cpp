@@ -260,7 +260,7 @@ SerializedBar SerializeBar(CTab& bar) {
   return out;
 }
 
-void SaveMySettings(const host::FolderPtr& Folder, CTab& bar, int16_t Index) {
+bool SaveMySettings(const host::FolderPtr& Folder, CTab& bar, int16_t Index) {
   int step = 0;
   try {
     step = 1;
@@ -288,9 +288,12 @@ void SaveMySettings(const host::FolderPtr& Folder, CTab& bar, int16_t Index) {
     }
     step = 5;
     for (const auto& stale : old) stale.message->Delete();
+    return true;
   } catch (...) {
     HandleError(G().gobjLib.get(), "SaveMySettings,Line:" + std::to_string(step) +
                                        ",tabIndex:" + std::to_string(Index));
+    // Old messages left behind by a failed delete lose to the new save, which stands.
+    return step >= 5;
   }
 }
 

@@ -41,8 +41,9 @@ SerializedBar SerializeBar(CTab& bar);
 // Writes the bar's three messages for the position: header, captions and filters in that order,
 // and only then deletes the messages the position had before. Whatever write or delete fails,
 // GetMySettings then reads the bar of exactly one save whose writes all succeeded (the latest),
-// or the never-saved defaults when there is none; never a mix of two saves.
-void SaveMySettings(const host::FolderPtr& Folder, CTab& bar, int16_t Index);
+// or the never-saved defaults when there is none; never a mix of two saves. False when the new
+// save did not get stored.
+bool SaveMySettings(const host::FolderPtr& Folder, CTab& bar, int16_t Index);
 
 // The body of the first hidden message whose subject is exactly `key`; "" when there is none.
 std::string GetKeySetting(const std::string& key, const Ref<host::CdoFolder>& cdoFolder);

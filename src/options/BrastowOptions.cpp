@@ -4,6 +4,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "base/ComError.h"
 #include "base/ErrorHandler.h"
 #include "base/MessageLoop.h"
 #include "base/Text.h"
@@ -99,6 +100,11 @@ BrastowOptions::BrastowOptions() : Form("Kovelin Organizer") {
   cmdImport.Click = [this] { ImportFromFolderClick(); };
 }
 
+Ctab4& BrastowOptions::Tabs() const {
+  if (!folderTabs_ || !Folder) throw ComError::Vb(vberr::ObjectNotSet);
+  return *folderTabs_;
+}
+
 BrastowOptions::~BrastowOptions() {
   try {
     folderTabs_.reset();
@@ -159,6 +165,9 @@ void BrastowOptions::Show() {
     MessageLoop::Current().DoEvents();
     loaded_ = true;
   } catch (...) {
+    // A page that could not show its folder keeps no half-read tab set: Apply then stores
+    // nothing rather than defaults over what the folder has.
+    folderTabs_.reset();
     Log("Options.UserControl_Show");
   }
 }
@@ -266,17 +275,18 @@ void BrastowOptions::ManageClick(int index) {
   try {
     // The bar that shows the views now; the dialog takes the views from it when another bar
     // becomes the views bar.
+    Ctab4& tabs = Tabs();
     int viewsBefore = -1;
     for (int i = 0; i < 4 && viewsBefore < 0; ++i) {
-      const CTabPtr bar = folderTabs_->tabs()[i];
+      const CTabPtr bar = tabs.tabs()[i];
       if (bar && bar->Views()) viewsBefore = i;
     }
-    const TabManageResult result = ShowTabManage(static_cast<int16_t>(index), *folderTabs_, false);
+    const TabManageResult result = ShowTabManage(static_cast<int16_t>(index), tabs, false);
     if (result.boolChanged) {
       SetDirty();
       settings_.MultiLine[index] = result.intMultiline;
     }
-    const CTabPtr bar = folderTabs_->tabs()[index];
+    const CTabPtr bar = tabs.tabs()[index];
     if (bar && bar->Views() && index != settings_.ViewIndex) {
       // Only a bar that showed the views loses its box; the record's ViewIndex means nothing
       // while no bar shows them, and would otherwise hide an ordinary bar.
@@ -290,6 +300,7 @@ void BrastowOptions::ManageClick(int index) {
 
 void BrastowOptions::WizardClick() {
   try {
+    Ctab4& tabs = Tabs();
     int32_t mask = 0;
     for (int i = 0; i < 4; ++i) {
       if (chkTabEnabled[i].Value() == 1) mask += 4 << i;
@@ -300,7 +311,7 @@ void BrastowOptions::WizardClick() {
     // bars as they were.
     Ctab4 scratch;
     scratch.ChangeFolder(Folder);
-    const Ctab4::Bars current = folderTabs_->tabs();
+    const Ctab4::Bars current = tabs.tabs();
     Ctab4::Bars copies{};
     for (int i = 0; i < 4; ++i) {
       if (!current[i]) continue;
@@ -309,7 +320,7 @@ void BrastowOptions::WizardClick() {
     }
     scratch.TakeBars(copies);
     if (!RunFolderWizard(scratch, mask, result, true)) return;
-    folderTabs_->TakeBars(scratch.tabs());
+    tabs.TakeBars(scratch.tabs());
     settings_ = result;
     for (int i = 0; i < 4; ++i) chkTabEnabled[i].SetValue(settings_.TabEnabled[i] == 1 ? 1 : 0);
     SetDirty();
@@ -328,15 +339,23 @@ void BrastowOptions::SaveSettingsClick() {
     if (shown->Folder()->EntryID() != Folder->EntryID()) return;
     // Only the selections are saved: the bars and switches as stored stay, whatever the page
     // holds unapplied.
+    Ctab4& tabs = Tabs();
     Ctab4 stored;
     stored.SetFolder(Folder);
     const Ctab4::Bars bars = stored.tabs();
-    for (int i = 0; i < 4; ++i) {
-      if (bars[i]) bars[i]->Index = g.SelectedTabs[i];
-      if (folderTabs_ && folderTabs_->tabs()[i]) folderTabs_->tabs()[i]->Index = g.SelectedTabs[i];
+    for (const CTabPtr& bar : bars) {
+      // A bar that could not be read would be written back without its tabs.
+      if (!bar) {
+        forms::MsgBox(kSettingsReadError, forms::vbExclamation, kTitle);
+        return;
+      }
     }
+    for (int i = 0; i < 4; ++i) bars[i]->Index = g.SelectedTabs[i];
     FolderSettings storedSettings = GetFolderCommonSettings(Folder->EntryID());
-    stored.SaveSettings(storedSettings, true);
+    if (!stored.SaveSettings(storedSettings, true)) return;
+    for (int i = 0; i < 4; ++i) {
+      if (tabs.tabs()[i]) tabs.tabs()[i]->Index = g.SelectedTabs[i];
+    }
     SetDirty();
   } catch (...) {
     Log("Options.cmdSaveSettings_Click");
@@ -348,13 +367,14 @@ bool BrastowOptions::Apply() {
   try {
     step = 1;
     if (applied_) return true;
+    Ctab4& tabs = Tabs();
     applied_ = true;
     step = 2;
     for (int i = 0; i < 4; ++i) settings_.TabEnabled[i] = chkTabEnabled[i].Value() == 1 ? 1 : 0;
     step = 3;
     int viewsBar = -1;
     for (int i = 0; i < 4 && viewsBar < 0; ++i) {
-      const CTabPtr bar = folderTabs_->tabs()[i];
+      const CTabPtr bar = tabs.tabs()[i];
       if (bar && bar->Views()) viewsBar = i;
     }
     step = 4;
@@ -367,7 +387,7 @@ bool BrastowOptions::Apply() {
       settings_.WithViews = 0;
     }
     step = 5;
-    if (!folderTabs_->SaveSettings(settings_, true)) {
+    if (!tabs.SaveSettings(settings_, true)) {
       // Nothing is reported as saved: the page stays dirty and the next Apply tries again.
       applied_ = false;
       return false;
@@ -409,7 +429,7 @@ bool BrastowOptions::Apply() {
     if (!IsFolderEnabled(Folder)) RestoreFolder(Folder, false);
     return true;
   } catch (...) {
-    Log("Options.Apply, Line:" + std::to_string(step));
+    Log("Options.Apply");
     return step > 5;
   }
 }
@@ -437,6 +457,7 @@ std::string BrastowOptions::FileDialogStep(bool save) {
     request.save = save;
     request.title = kTitle;
     request.filter = "*.cfg";
+    request.defaultExt = "cfg";
     request.initialDir = remembered;
     if (save) {
       request.fileName = SettingsFileName(Folder->Name());
@@ -449,14 +470,13 @@ std::string BrastowOptions::FileDialogStep(bool save) {
     }
     const std::optional<std::string> answer = forms::CurrentModalDriver().FileDialog(request);
     if (!answer || answer->empty()) return "";
-    const std::string name = Replace(*answer, "*.cfg", "");
-    if (name.empty()) return "";
-    const size_t slash = name.find_last_of("\\/");
+    // The folder is remembered from the name as chosen, before the pattern is taken out of it.
+    const size_t slash = answer->find_last_of("\\/");
     int32_t type = 1;
     g.gobjRegistry->SetValue(g.gstrRegFolders, "Path",
-                             slash == std::string::npos ? std::string() : name.substr(0, slash),
+                             slash == std::string::npos ? std::string() : answer->substr(0, slash),
                              type);
-    chosen = name;
+    chosen = Replace(*answer, "*.cfg", "");
   } catch (...) {
     // The dialog step ignores its errors: what was chosen so far stands.
   }
@@ -465,10 +485,11 @@ std::string BrastowOptions::FileDialogStep(bool save) {
 
 void BrastowOptions::ExportClick() {
   try {
+    Ctab4& tabs = Tabs();
     const std::string path = FileDialogStep(true);
     if (path.empty()) return;
-    const SettingsFileLines file = WriteSettingsFile(Folder->DefaultItemType(), Folder->Name(),
-                                                     settings_, folderTabs_->tabs());
+    const SettingsFileLines file =
+        WriteSettingsFile(Folder->DefaultItemType(), Folder->Name(), settings_, tabs.tabs());
     if (!file.error.empty()) {
       forms::MsgBox(file.error, forms::vbExclamation, kTitle);
       return;
@@ -506,6 +527,7 @@ void BrastowOptions::ImportFromFileClick() {
 
 std::string BrastowOptions::RestoreFolderSettingsFromFile(const std::string& path) {
   try {
+    Ctab4& tabs = Tabs();
     std::ifstream in(FsPath(path), std::ios::binary);
     if (!in) return kSettingsReadError;
     in.seekg(0, std::ios::end);
@@ -527,19 +549,29 @@ std::string BrastowOptions::RestoreFolderSettingsFromFile(const std::string& pat
       }
       bars[i] = bar;
     }
+    // The bars are stored at once; the page takes the file only when they were.
+    if (!tabs.SetTabs(bars)) return kSettingsReadError;
     settings_ = content.settings;
-    guard_ = true;
-    for (int i = 0; i < 4; ++i) chkTabEnabled[i].SetValue(settings_.TabEnabled[i] == 1 ? 1 : 0);
-    guard_ = false;
-    for (int i = 0; i < 4; ++i) {
-      cmdManage[i].Enabled = chkEnabled.Value() == 1 && chkTabEnabled[i].Value() == 1;
-    }
-    folderTabs_->SetTabs(bars);
+    SetBarBoxes();
     return "";
   } catch (...) {
     guard_ = false;
     Log("Options.RestoreFolderSettingsFromFile");
     return kSettingsReadError;
+  }
+}
+
+void BrastowOptions::SetBarBoxes() {
+  // Under the guard: the boxes take the imported record as a whole, so no box asks the
+  // contradictory-selection question halfway and overrides it.
+  guard_ = true;
+  struct ClearGuard {
+    bool& guard;
+    ~ClearGuard() { guard = false; }
+  } clearGuard{guard_};
+  for (int i = 0; i < 4; ++i) chkTabEnabled[i].SetValue(settings_.TabEnabled[i] == 1 ? 1 : 0);
+  for (int i = 0; i < 4; ++i) {
+    cmdManage[i].Enabled = chkEnabled.Value() == 1 && chkTabEnabled[i].Value() == 1;
   }
 }
 
@@ -550,11 +582,10 @@ void BrastowOptions::ImportFromFolderClick() {
                     "Kovelin Organizer - Import Settings From") != forms::vbOK) {
       return;
     }
+    Tabs();
     const host::FolderPtr picked = G().gobjOLApp->GetNamespace("MAPI")->PickFolder();
-    if (!picked) {
-      chkEnabled.SetValue(0);
-      return;
-    }
+    // A person who cancels the picker has changed their mind, not the folder's switch.
+    if (!picked) return;
     if (picked->EntryID() == Folder->EntryID()) {
       if (!IsFolderEnabled(Folder)) chkEnabled.SetValue(0);
       return;
@@ -584,7 +615,7 @@ void BrastowOptions::ImportFromFolderClick() {
     const FolderSettings pickedSettings = GetFolderCommonSettings(picked->EntryID());
     folderTabs_ = std::move(loaded);
     settings_ = pickedSettings;
-    for (int i = 0; i < 4; ++i) chkTabEnabled[i].SetValue(settings_.TabEnabled[i] == 1 ? 1 : 0);
+    SetBarBoxes();
     SetDirty();
   } catch (...) {
     Log("Options.cmdImport_Click");

@@ -45,7 +45,8 @@ class BrastowOptions : public host::PropertyPage, public host::FolderPage, publi
   // The folder kind code of the picture ("INB", "SEN", "CON", …).
   std::string FolderKind() const { return picFolder.Picture; }
   const FolderSettings& Settings() const { return settings_; }
-  Ctab4& FolderTabs() { return *folderTabs_; }
+  // The page's tab set; error 91 while the page has none (not shown, or its showing failed).
+  Ctab4& FolderTabs() { return Tabs(); }
 
   forms::PictureBox picFolder{this, "picFolder"};
   forms::CheckBox chkEnabled{this, "chkEnabled"};
@@ -68,6 +69,9 @@ class BrastowOptions : public host::PropertyPage, public host::FolderPage, publi
   forms::Button cmdHelp{this, "cmdHelp"};
 
  private:
+  Ctab4& Tabs() const;
+  // Sets the bar boxes and Manage buttons from the page's record.
+  void SetBarBoxes();
   void UpdateControls();
   void SetUpControls();
   void SetControlsForTab(int index);

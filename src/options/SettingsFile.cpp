@@ -15,7 +15,7 @@ constexpr const char* kFromName = "urn:schemas:httpmail:fromname";
 constexpr const char* kDisplayTo = "urn:schemas:httpmail:displayto";
 constexpr const char* kDisplayCc = "urn:schemas:httpmail:displaycc";
 constexpr const char* kSenderEmail = "http://schemas.microsoft.com/mapi/proptag/0x0065001f";
-constexpr const char* kBarNames[4] = {"Top", "Right", "Bottom", "Left"};
+constexpr const char* kBarNames[4] = {"Upper", "Right", "Lower", "Left"};
 
 // CR LF, a lone CR and a lone LF each end a line; the last line needs no end.
 std::vector<std::string> Lines(std::string_view bytes) {
@@ -223,9 +223,10 @@ SettingsFileLines WriteSettingsFile(int32_t itemType, const std::string& folderN
       captions += (i > 1 ? "|" : "") + Flattened(tab.TabCaption);
       filters += (i > 1 ? "|" : "") + Flattened(tab.TabFilter);
     }
-    const int16_t index = bar->Index == 0 ? int16_t{1} : bar->Index;
+    // As when the bar is stored: no tab selected is written, and kept, as the first one.
+    if (bar->Index == 0) bar->Index = 1;
     out.lines.push_back(std::to_string(bar->Enable() == 1 ? 1 : 0) +
-                        std::to_string(index > 0 ? index : 1));
+                        std::to_string(bar->Index > 0 ? bar->Index : 1));
     out.lines.push_back(captions);
     out.lines.push_back(filters);
   }

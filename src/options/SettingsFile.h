@@ -59,7 +59,8 @@ std::variant<SettingsFileContent, std::string> ReadSettingsFile(std::string_view
 
 // The lines of the file (UTF-8; the caller writes them as Windows-1252 with CR LF), or the text
 // naming the tab that cannot be written: a caption or filter holding "|", or a character the
-// code page cannot hold. Line breaks inside a caption or filter are written as blanks.
+// code page cannot hold. Line breaks inside a caption or filter are written as blanks. A bar whose
+// Index is 0 gets 1, as when it is stored.
 struct SettingsFileLines {
   std::vector<std::string> lines;
   std::string error;

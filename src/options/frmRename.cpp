@@ -1,6 +1,7 @@
 #include "options/frmRename.h"
 
 #include "base/Text.h"
+#include "forms/Screen.h"
 #include "platform/HelpTopics.h"
 
 namespace kov {
@@ -13,11 +14,8 @@ frmRename::frmRename() : Form("Kovelin Organizer - Rename Tab") {
   cmdCancel.Caption = "Cancel";
   cmdCancel.Cancel = true;
   cmdHelp.Caption = "Help";
-  // Captions are stored joined by "|", so a caption holding one would come back as two tabs.
-  txtNewCaption.Change = [this] {
-    const std::string text = txtNewCaption.Text();
-    cmdOK.Enabled = !Trim(text).empty() && text.find('|') == std::string::npos;
-  };
+  // A "|" is taken out when the caption is stored, so it needs no refusal here.
+  txtNewCaption.Change = [this] { cmdOK.Enabled = !Trim(txtNewCaption.Text()).empty(); };
   cmdOK.Click = [this] {
     strCaption = txtNewCaption.Text();
     Unload();
@@ -29,6 +27,10 @@ frmRename::frmRename() : Form("Kovelin Organizer - Rename Tab") {
   cmdHelp.Click = [] { help::ShowHelpTopic(help::kRenameTabs); };
 }
 
-void frmRename::Form_Load() { txtNewCaption.SetText(strCaption); }
+void frmRename::Form_Load() {
+  // The dialog that opened this one may still show the hourglass over its work.
+  forms::ScreenMousePointer() = forms::vbDefault;
+  txtNewCaption.SetText(strCaption);
+}
 
 }  // namespace kov

@@ -211,8 +211,12 @@ void frmTabManage::LsvTab_ItemCheck(int32_t index) {
     }
   }
   cmdMerge.Enabled = checked >= 2 && !mvarTab->Views();
-  cmdEdit.Enabled = checked >= 1;
-  cmdRemove.Enabled = checked >= 1;
+  // Unchecking the last box leaves them as they are: a selected row can still be renamed or
+  // deleted without a check mark.
+  if (checked >= 1) {
+    cmdEdit.Enabled = true;
+    cmdRemove.Enabled = true;
+  }
 }
 
 void frmTabManage::cmdRemove_Click() {

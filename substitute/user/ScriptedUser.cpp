@@ -260,9 +260,16 @@ std::optional<std::string> ScriptedUser::FileDialog(const FileDialogRequest& req
     Fail("nothing was queued for the file dialog \"" + request.title + "\"");
     return std::nullopt;
   }
-  const std::string answer = entry->actions.back().text;
+  std::string answer = entry->actions.back().text;
   Say("-> " + answer);
   if (TextEquals(answer, "Cancel")) return std::nullopt;
+  // A name typed without an extension gets the dialog's default one.
+  const size_t nameStart = answer.find_last_of("\\/");
+  const std::string typedName = answer.substr(nameStart == std::string::npos ? 0 : nameStart + 1);
+  if (!request.defaultExt.empty() && !typedName.empty() &&
+      typedName.find('.') == std::string::npos) {
+    answer += "." + request.defaultExt;
+  }
   std::error_code ec;
   const bool exists = std::filesystem::exists(FsPath(answer), ec);
   if ((request.flags & forms::cdlOFNFileMustExist) != 0 && !request.save && !exists) {

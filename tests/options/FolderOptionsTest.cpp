@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/Text.h"
 #include "core/ProcessState.h"
 #include "model/Ctab4.h"
@@ -8,6 +10,7 @@
 #include "options/frmProperties.h"
 #include "support/AddinSession.h"
 #include "support/TempFolder.h"
+#include "support/WriteFaults.h"
 
 namespace kov {
 namespace {
@@ -179,13 +182,13 @@ TEST_F(FolderOptionsTest, ImportFromAnotherFolderTakesItsBarsOnApply) {
   Store(kInbox, "100110010000", {{{{"A", "a"}}, {{"B", "b"}}, {}, {}}});
   Store(kOther, "100100010000", {{{{"Keep", "k"}}, {}, {}, {}}});
 
-  // A cancelled picker changes nothing but the page's switch.
+  // A cancelled picker changes nothing.
   user_.Answer("Other Properties", "Import settings from folder...");
   user_.Answer("Kovelin Organizer - Import Settings From", "OK");
   user_.Answer("Select Folder", "Cancel");
   user_.Answer("Other Properties", "OK");
   Show(kOther);
-  EXPECT_EQ(Record(kOther), "000100010000");
+  EXPECT_EQ(Record(kOther), "100100010000");
   EXPECT_EQ(Bars(kOther), (std::vector<std::string>{"1:Keep=k,", "0:", "0:", "0:"}));
 
   // A folder of another type is refused.
@@ -308,6 +311,126 @@ TEST_F(FolderOptionsTest, ExportSaysWhenTheFileCannotBeWritten) {
   EXPECT_NE(transcript_.find("The settings could not be written to \"" + file + "\"."),
             std::string::npos)
       << transcript_;
+}
+
+TEST_F(FolderOptionsTest, ARefusedFileLeavesThePageAndTheFolderAsTheyWere) {
+  const std::string good =
+      "0Kovelin OrganizerInbox\r\n100101010101\r\n11\r\nA\r\na\r\n11\r\nB\r\nb\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"cut off before an enabled bar", good.substr(0, good.find("11\r\nB"))},
+      {"a letter among the settings", Replace(good, "100101010101", "1001x1010101")},
+      {"a bar switch of 2", Replace(good, "11\r\nB", "21\r\nB")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store(kOther, "100110010000", {{{{"Keep", "k"}}, {{"Too", "t"}}, {}, {}}});
+    const std::string file = files_ / "bad.cfg";
+    testing::WriteBytes(file, c.bytes);
+    user_.Answer("Other Properties", "Import settings from file...");
+    user_.Answer("Kovelin Organizer - Import Settings From File", "OK");
+    user_.Answer("Kovelin Organizer", file);
+    user_.Answer("Kovelin Organizer", "OK");
+    user_.Answer("Other Properties", "OK");
+    Show(kOther);
+    EXPECT_NE(transcript_.find("Error during reading folder settings!"), std::string::npos)
+        << transcript_;
+    // The boxes still showed bars 0 and 1 on when OK stored them.
+    EXPECT_EQ(Record(kOther), "100110010000");
+    EXPECT_EQ(Bars(kOther), (std::vector<std::string>{"1:Keep=k,", "1:Too=t,", "0:", "0:"}));
+  }
+}
+
+TEST_F(FolderOptionsTest, ImportFromAnotherFolderTakesItsSwitchesWithoutAsking) {
+  // The other folder is on with every bar off; the boxes take that as it is.
+  Store(kInbox, "100000010000", {});
+  Store(kOther, "100100010000", {{{{"Keep", "k"}}, {}, {}, {}}});
+  user_.Answer("Other Properties", "Import settings from folder...");
+  user_.Answer("Kovelin Organizer - Import Settings From", "OK");
+  user_.Answer("Select Folder", kInbox);
+  user_.Answer("Other Properties", "OK");
+  Show(kOther);
+  EXPECT_EQ(transcript_.find("Contradictory selection"), std::string::npos) << transcript_;
+  EXPECT_EQ(Record(kOther), "100000010000");
+}
+
+TEST_F(FolderOptionsTest, ASavedNameTypedWithoutExtensionGetsCfg) {
+  Store(kInbox, "100100010000", {{{{"A", "a"}}, {}, {}, {}}});
+  user_.Answer("Inbox Properties", "Export settings to file...");
+  user_.Answer("Kovelin Organizer", files_ / "typed");
+  user_.Answer("Inbox Properties", "Cancel");
+  Show(kInbox);
+  EXPECT_EQ(testing::ReadBytes(files_ / "typed.cfg"),
+            "0Kovelin OrganizerInbox\r\n100100010000\r\n11\r\nA\r\na\r\n");
+}
+
+TEST_F(FolderOptionsTest, APageNeverShownStoresNothingAndLogsMissingObject) {
+  Store(kInbox, "100100010000", {{{{"A", "a"}}, {}, {}, {}}});
+  BrastowOptions page;
+  page.Folder = Folder(kInbox);
+  EXPECT_FALSE(page.Apply());
+  page.PropertyPage_Apply();
+  EXPECT_EQ(Record(kInbox), "100100010000");
+  EXPECT_EQ(Bars(kInbox), (std::vector<std::string>{"1:A=a,", "0:", "0:", "0:"}));
+  const std::string log = LibraryLogText();
+  EXPECT_NE(log.find("91\t\"Options.Apply\""), std::string::npos) << log;
+}
+
+TEST_F(FolderOptionsTest, ButtonsOfAPageWithoutItsTabSetLogMissingObject) {
+  Store(kInbox, "100100010000", {{{{"A", "a"}}, {}, {}, {}}});
+  struct Case {
+    const char* point;
+    std::function<void(BrastowOptions&)> press;
+  };
+  const Case cases[] = {
+      {"Options.cmdManage_Click", [](BrastowOptions& p) { p.cmdManage[0].PerformClick(); }},
+      {"Options.cmdWizard_Click", [](BrastowOptions& p) { p.cmdWizard.PerformClick(); }},
+      {"Options.cmdExportToFile_Click",
+       [](BrastowOptions& p) { p.cmdExportToFile.PerformClick(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.point);
+    BrastowOptions page;  // never shown
+    page.Folder = Folder(kInbox);
+    c.press(page);
+    const std::string log = LibraryLogText();
+    EXPECT_NE(log.find(std::string("91\t\"") + c.point + "\""), std::string::npos) << log;
+  }
+  EXPECT_FALSE(user_.Failure().has_value()) << *user_.Failure();
+  EXPECT_EQ(Bars(kInbox), (std::vector<std::string>{"1:A=a,", "0:", "0:", "0:"}));
+}
+
+// The folder's hidden messages refuse a write, as a full store would.
+class FolderOptionsFaultTest : public FolderOptionsTest {
+ protected:
+  FolderOptionsFaultTest() {
+    outlook_->RegisterClasses(inner_);
+    testing::InstallCdoFaults(classes_, inner_, faults_);
+  }
+  host::ClassRegistry inner_;
+  testing::WriteFaults faults_;
+};
+
+TEST_F(FolderOptionsFaultTest, AnImportTheFolderCannotStoreChangesNothing) {
+  const std::string file = files_ / "Inbox.cfg";
+  testing::WriteBytes(file, "0Kovelin OrganizerInbox\r\n100001010101\r\n11\r\nNew\r\nn\r\n");
+  Store(kOther, "100100010000", {{{{"Keep", "k"}}, {}, {}, {}}});
+  G().gobjCDO.reset();  // a fresh session, made through the wrappers
+  faults_.failAt = faults_.writes + 1;
+  user_.Answer("Other Properties", "Import settings from file...");
+  user_.Answer("Kovelin Organizer - Import Settings From File", "OK");
+  user_.Answer("Kovelin Organizer", file);
+  user_.Answer("Kovelin Organizer", "OK");
+  user_.Answer("Other Properties", "OK");
+  Show(kOther);
+  ASSERT_FALSE(faults_.failed.empty());
+  EXPECT_NE(transcript_.find("Error during reading folder settings!"), std::string::npos)
+      << transcript_;
+  EXPECT_EQ(Record(kOther), "100100010000");
+  EXPECT_EQ(Bars(kOther), (std::vector<std::string>{"1:Keep=k,", "0:", "0:", "0:"}));
 }
 
 }  // namespace

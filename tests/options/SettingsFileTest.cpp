@@ -193,10 +193,10 @@ TEST(SettingsFileTest, ExportRefusesWhatCannotBeReadBackAndFlattensLineBreaks) {
     const char* error;
   };
   const Case cases[] = {
-      {"A|B", "x", "The tab \"A|B\" of the Top Tab Bar cannot be exported: it holds \"|\"."},
-      {"A", "x|y", "The tab \"A\" of the Top Tab Bar cannot be exported: it holds \"|\"."},
+      {"A|B", "x", "The tab \"A|B\" of the Upper Tab Bar cannot be exported: it holds \"|\"."},
+      {"A", "x|y", "The tab \"A\" of the Upper Tab Bar cannot be exported: it holds \"|\"."},
       {"日本", "x",
-       "The tab \"日本\" of the Top Tab Bar cannot be exported: it holds characters a settings "
+       "The tab \"日本\" of the Upper Tab Bar cannot be exported: it holds characters a settings "
        "file cannot hold."},
   };
   for (const auto& c : cases) {
@@ -206,11 +206,13 @@ TEST(SettingsFileTest, ExportRefusesWhatCannotBeReadBackAndFlattensLineBreaks) {
     bar->tabs->Add({c.caption, c.filter, ""});
     EXPECT_EQ(WriteSettingsFile(0, "Inbox", top, {bar}).error, c.error);
   }
-  const SettingsFileLines file =
-      WriteSettingsFile(0, "Inbox", top, {Bar(1, 0, {{"a\r\nb\rc\nd", "x\ny"}})});
+  const CTabPtr unselected = Bar(1, 0, {{"a\r\nb\rc\nd", "x\ny"}});
+  const SettingsFileLines file = WriteSettingsFile(0, "Inbox", top, {unselected});
   ASSERT_EQ(file.error, "");
   EXPECT_EQ(file.lines, (std::vector<std::string>{"0Kovelin OrganizerInbox", "100100010000", "11",
                                                   "a b c d", "x y"}));
+  // The bar keeps the first tab as selected, as storing it would.
+  EXPECT_EQ(unselected->Index, 1);
   EXPECT_EQ(SettingsFileName("a/b:c*?\"<>|d\\e"), "a_b_c______d_e.cfg");
 }
 

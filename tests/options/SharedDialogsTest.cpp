@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "forms/Screen.h"
 #include "options/frmRename.h"
 #include "support/AddinSession.h"
 
@@ -33,22 +34,29 @@ TEST_F(SharedDialogsTest, AskTabCaptionAnswers) {
   EXPECT_FALSE(user_.Failure().has_value()) << *user_.Failure();
 }
 
-TEST_F(SharedDialogsTest, OkNeedsACaptionWithoutTheSeparator) {
+TEST_F(SharedDialogsTest, OkNeedsACaptionThatIsNotBlank) {
   struct Case {
     const char* text;
     bool enabled;
   };
-  const Case cases[] = {{"A", true}, {"   ", false}, {"", false}, {"A|B", false}, {" x ", true}};
+  const Case cases[] = {{"A", true}, {"   ", false}, {"", false}, {"A|B", true}, {" x ", true}};
   for (const auto& c : cases) {
     frmRename dialog;
     dialog.txtNewCaption.SetText(c.text);
     EXPECT_EQ(dialog.cmdOK.Enabled, c.enabled) << c.text;
   }
-  user_.Type(kRename, "txtNewCaption", "A|B");
+  user_.Type(kRename, "txtNewCaption", "   ");
   user_.Answer(kRename, "OK");
   EXPECT_EQ(AskTabCaption("Old"), "Old");
   ASSERT_TRUE(user_.Failure().has_value());
   EXPECT_NE(user_.Failure()->find("disabled"), std::string::npos);
+}
+
+TEST_F(SharedDialogsTest, TheRenameBoxShowsTheNormalPointer) {
+  forms::ScopedHourglass busy;  // the dialog that opens it is still at work
+  user_.Answer(kRename, "Cancel");
+  AskTabCaption("Old");
+  EXPECT_EQ(forms::ScreenMousePointer(), forms::vbDefault);
 }
 
 TEST_F(SharedDialogsTest, ConfirmationsAskWithTheirTextsAndHelpContexts) {

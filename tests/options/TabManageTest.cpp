@@ -77,8 +77,8 @@ TEST_F(TabManageTest, EditsReachTheBarAndTheFolderOnlyWithOk) {
     const char* name;
     std::function<void(ScriptedUser&)> script;
     bool changed;
-    V captions;             // the top bar after the dialog, in memory and as stored
-    const char* seen = "";  // a text the person saw
+    V captions;                  // the top bar after the dialog, in memory and as stored
+    const char* seen = nullptr;  // a text the person saw, when it matters
   };
   const std::vector<Case> cases = {
       {"add then OK",
@@ -239,9 +239,26 @@ TEST_F(TabManageTest, EditsReachTheBarAndTheFolderOnlyWithOk) {
     EXPECT_EQ(Captions(Bar(tabs_, 0)), c.captions);
     EXPECT_EQ(StoredCaptions(), c.captions);
     EXPECT_EQ(StoredSettings(), kStartSettings);
-    EXPECT_NE(transcript_.find(c.seen), std::string::npos) << transcript_;
+    if (c.seen != nullptr) {
+      EXPECT_NE(transcript_.find(c.seen), std::string::npos) << transcript_;
+    }
     EXPECT_TRUE(user_.Unused().empty());
   }
+}
+
+TEST_F(TabManageTest, UncheckingTheLastRowLeavesRenameAndDeleteOn) {
+  StoreStart();
+  user_.Type(kUpper, "", "check 2");
+  user_.Type(kUpper, "", "uncheck 2");
+  user_.Look(kUpper);
+  user_.Answer(kUpper, "Cancel");
+  ShowTabManage(0, tabs_, true);
+  NoFailure();
+  // The window as the person last saw it: row 2 selected, no row checked.
+  const std::string last = transcript_.substr(transcript_.rfind(kUpper));
+  EXPECT_NE(last.find("  [Rename...]\n"), std::string::npos) << last;
+  EXPECT_NE(last.find("  [Delete...]\n"), std::string::npos) << last;
+  EXPECT_NE(last.find("  [Merge...] [disabled]\n"), std::string::npos) << last;
 }
 
 TEST_F(TabManageTest, FiltersFollowTheirTabsThroughAddMergeAndMove) {
@@ -399,9 +416,13 @@ TEST_F(TabManageTest, AMissingBarIsLoggedAndNothingIsWritten) {
   NoFailure();
   EXPECT_EQ(unbound.tabs()[0], nullptr);
   const std::string log = LibraryLogText();
-  EXPECT_NE(log.find("FrmTabManage.Form_Load 2"), std::string::npos) << log;
-  EXPECT_NE(log.find("FrmTabManage.cmdOK_Click, Line:1"), std::string::npos) << log;
-  EXPECT_NE(log.find("91"), std::string::npos);
+  for (const char* point : {"FrmTabManage.Form_Load 2", "FrmTabManage.cmdOK_Click, Line:1"}) {
+    EXPECT_NE(log.find(std::string("\"Object variable or With block variable not set\"\t91\t\"") +
+                       point + "\""),
+              std::string::npos)
+        << point << "\n"
+        << log;
+  }
 }
 
 class TabManageOlderHostTest : public TabManageTest {
