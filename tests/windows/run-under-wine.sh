@@ -8,7 +8,7 @@ trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$prefix"' EXIT
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot --init >/dev/null 2>&1 || true
 status=0
-for test in base_tests contract_tests larkspan_wine_tests module_wine_tests com_server_wine_tests; do
+for test in base_tests contract_tests larkspan_wine_tests module_wine_tests com_server_wine_tests dispatch_wine_tests; do
   echo "== $test (Wine)"
   if ! wine "$bin/$test.exe"; then
     echo "!! $test failed under Wine"
