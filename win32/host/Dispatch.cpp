@@ -6,6 +6,7 @@
 #include <oleauto.h>
 
 #include "base/ComError.h"
+#include "win32/host/VariantBridge.h"
 
 namespace kov::win32 {
 namespace {
@@ -26,7 +27,11 @@ std::string ToUtf8(const wchar_t* text, UINT length) {
   return result;
 }
 
+}  // namespace
+
 std::string FromBstr(BSTR text) { return ToUtf8(text, text != nullptr ? SysStringLen(text) : 0); }
+
+namespace {
 
 std::wstring ToWide(const std::string& utf8) {
   if (utf8.empty()) return L"";
@@ -37,6 +42,8 @@ std::wstring ToWide(const std::string& utf8) {
   return result;
 }
 
+}  // namespace
+
 BSTR ToBstr(const std::string& utf8) {
   const std::wstring wide = ToWide(utf8);
   BSTR text = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
@@ -44,9 +51,13 @@ BSTR ToBstr(const std::string& utf8) {
   return text;
 }
 
+namespace {
+
 ComError Raised(int32_t number, const std::string& description) {
   return ComError(number, "Kovelin", description);
 }
+
+}  // namespace
 
 // What VB makes of a failed dispatch call: the exception the object raised, or the number and
 // text VB gives the dispatch failure itself.
@@ -79,16 +90,7 @@ ComError FromFailure(HRESULT hr, EXCEPINFO* info, const std::string& member) {
   }
 }
 
-// Holds a VARIANT and clears it on every path out, thrown or not.
-struct VariantHolder {
-  VARIANT v;
-  VariantHolder() { VariantInit(&v); }
-  ~VariantHolder() { VariantClear(&v); }
-  VariantHolder(const VariantHolder&) = delete;
-  VariantHolder& operator=(const VariantHolder&) = delete;
-};
-
-void ToVariant(const AutoValue& value, VARIANT* out);
+namespace {
 
 SAFEARRAY* ToSafeArray(const std::vector<AutoValue>& items) {
   SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(items.size()));
@@ -105,6 +107,8 @@ SAFEARRAY* ToSafeArray(const std::vector<AutoValue>& items) {
   }
   return array;
 }
+
+}  // namespace
 
 void ToVariant(const AutoValue& value, VARIANT* out) {
   VariantInit(out);
@@ -167,7 +171,7 @@ void ToVariant(const AutoValue& value, VARIANT* out) {
   }
 }
 
-AutoValue FromVariant(const VARIANT& in);
+namespace {
 
 AutoValue FromSafeArray(SAFEARRAY* array, VARTYPE element) {
   if (array == nullptr) return AutoValue(std::vector<AutoValue>{});
@@ -203,6 +207,8 @@ AutoValue FromSafeArray(SAFEARRAY* array, VARTYPE element) {
   }
   return AutoValue(std::move(items));
 }
+
+}  // namespace
 
 AutoValue FromVariant(const VARIANT& in) {
   if ((in.vt & VT_BYREF) != 0) {
@@ -253,6 +259,8 @@ AutoValue FromVariant(const VARIANT& in) {
     }
   }
 }
+
+namespace {
 
 AutoValue InvokeMember(IDispatch* object, const std::string& name, WORD flags,
                        const std::vector<AutoValue>& args, bool isPut) {
