@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "MailClient.h"
 
 #include "win32/com/Extensibility.h"
 #include "win32/com/ServerRegistration.h"
@@ -154,6 +158,81 @@ TEST_F(ComServerWine, TheClientCreatesTheConnectionByProgIdAndConnects) {
   void* factory = nullptr;
   EXPECT_EQ(getClassObject(IID_IDispatch, IID_IClassFactory, &factory), CLASS_E_CLASSNOTAVAILABLE);
   EXPECT_EQ(factory, nullptr);
+}
+
+// The client's Application as the add-in receives it; only its references are looked at.
+class Application final : public IDispatch {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    *out = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch)) return E_NOINTERFACE;
+    *out = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override {
+    return DISP_E_BADINDEX;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return DISP_E_UNKNOWNNAME;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  ULONG refs = 1;
+};
+
+bool ListAddin(const std::string& progId, DWORD loadBehavior) {
+  const std::string key = std::string(kov::win32::kAddinKey) + "\\" + progId;
+  return RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "LoadBehavior", REG_DWORD, &loadBehavior,
+                         sizeof loadBehavior) == ERROR_SUCCESS;
+}
+
+bool Logged(const std::vector<std::string>& log, const std::string& line) {
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+TEST_F(ComServerWine, TheMailClientLoadsTheAddinFromItsKeyAndItLetsGoAtQuit) {
+  ASSERT_EQ(Call("DllRegisterServer"), S_OK);
+  ASSERT_TRUE(ListAddin("Broken.Connect", 3));  // listed to load, but no such class
+  ASSERT_TRUE(ListAddin("Idle.Connect", 2));    // listed, not to be loaded at start-up
+  Application application;
+  {
+    kov::wintest::MailClient client(&application);
+    const ULONG before = application.refs;
+    client.Start();
+    EXPECT_EQ(client.Connected(), std::vector<std::string>{"Kovelin.dsrBrastow"});
+    const auto& log = client.Log();
+    EXPECT_TRUE(Logged(log, "Kovelin.dsrBrastow create 00000000"));
+    EXPECT_TRUE(Logged(log, "Kovelin.dsrBrastow OnConnection 00000000"));
+    EXPECT_TRUE(Logged(log, "Kovelin.dsrBrastow OnStartupComplete 00000000"));
+    EXPECT_FALSE(Logged(log, "Broken.Connect create 00000000"));
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.rfind("Broken.", 0) == 0; }),
+              1);
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(),
+                             [](const std::string& l) { return l.rfind("Idle.", 0) == 0; }));
+    // Connected, the add-in holds the Application and its module must stay loaded.
+    EXPECT_EQ(application.refs, before + 1);
+    EXPECT_EQ(Call("DllCanUnloadNow"), S_FALSE);
+
+    client.Quit();
+    EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnBeginShutdown 00000000"));
+    EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnDisconnection 00000000"));
+    EXPECT_EQ(application.refs, before);
+    EXPECT_EQ(Call("DllCanUnloadNow"), S_OK);
+  }
+  EXPECT_EQ(application.refs, 1u);
+  for (const char* name : {"Broken.Connect", "Idle.Connect"}) {
+    RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kov::win32::kAddinKey) + "\\" + name).c_str());
+  }
 }
 
 }  // namespace
