@@ -219,6 +219,8 @@ TEST_F(DispatchWine, ValuesCrossBothWays) {
          return d.Call("Add", {2, AutoValue::Missing()});
        },
        12},
+      {"a left-out argument handed back",
+       [](auto& d) { return d.Call("Echo", {AutoValue::Missing()}); }, AutoValue::Missing()},
       {"optional argument left off", [](auto& d) { return d.Call("Add", {2}); }, 12},
       {"text converted by the host",
        [](auto& d) {

@@ -225,6 +225,10 @@ AutoValue FromVariant(const VARIANT& in) {
       return AutoValue();
     case VT_NULL:
       return AutoValue(Variant::Null());
+    case VT_ERROR:
+      // The one error value automation passes around is an optional argument left out.
+      if (in.scode == DISP_E_PARAMNOTFOUND) return AutoValue::Missing();
+      throw ComError::Vb(vberr::TypeMismatch);
     case VT_BOOL:
       return AutoValue(Variant(in.boolVal != VARIANT_FALSE));
     case VT_I2:
