@@ -47,6 +47,8 @@ class Variant {
 
   const std::string& AsString() const { return std::get<std::string>(value_); }
   const ByteArray& AsBytes() const { return std::get<ByteArray>(value_); }
+  bool AsBoolean() const { return std::get<bool>(value_); }
+  double AsDouble() const { return std::get<double>(value_); }
 
   bool operator==(const Variant& other) const = default;
 

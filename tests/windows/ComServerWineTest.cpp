@@ -1,0 +1,238 @@
+// Kovelin.dll as regsvr32 and the mail client see it: registering writes every key the client
+// needs, the classes can then be created by ProgID, and unregistering takes out exactly what
+// registering wrote.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MailClient.h"
+
+#include "win32/com/Extensibility.h"
+#include "win32/com/ServerRegistration.h"
+
+namespace {
+
+using kov::win32::kServerClasses;
+
+std::string ProgramFolder() {
+  char path[MAX_PATH * 4] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  return std::filesystem::path(std::string(path, length)).parent_path().string();
+}
+
+HKEY Root(kov::os::RegKey root) {
+  return root == kov::os::kHKeyCurrentUser ? HKEY_CURRENT_USER : HKEY_CLASSES_ROOT;
+}
+
+bool KeyExists(HKEY root, const std::string& key) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+  RegCloseKey(opened);
+  return true;
+}
+
+// The value as text ("3" for a DWORD 3), or "<missing>".
+std::string ReadValue(HKEY root, const std::string& key, const std::string& name) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return "<missing>";
+  char data[1024] = {};
+  DWORD size = sizeof data - 1;
+  DWORD type = 0;
+  const LONG status = RegQueryValueExA(opened, name.empty() ? nullptr : name.c_str(), nullptr,
+                                       &type, reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(opened);
+  if (status != ERROR_SUCCESS) return "<missing>";
+  if (type == REG_DWORD) return std::to_string(*reinterpret_cast<DWORD*>(data));
+  return type == REG_SZ ? std::string(data) : "<type " + std::to_string(type) + ">";
+}
+
+class ComServerWine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CoInitialize(nullptr);
+    path_ = ProgramFolder() + "\\Kovelin.dll";
+    dll_ = LoadLibraryA(path_.c_str());
+    ASSERT_NE(dll_, nullptr) << path_;
+  }
+  void TearDown() override {
+    if (dll_ != nullptr) Call("DllUnregisterServer");
+    CoUninitialize();
+  }
+  HRESULT Call(const char* entry) {
+    using Fn = HRESULT(STDAPICALLTYPE*)();
+    auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll_, entry)));
+    return fn == nullptr ? E_NOTIMPL : fn();
+  }
+
+  std::string path_;
+  HMODULE dll_ = nullptr;
+};
+
+TEST_F(ComServerWine, RegistrationWritesEveryKeyAndUnregistrationLeavesNothing) {
+  // Someone else's add-in beside ours must survive our removal.
+  const std::string other = std::string(kov::win32::kAddinKey) + "\\Other.Connect";
+  HKEY created = nullptr;
+  ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, other.c_str(), &created), ERROR_SUCCESS);
+  RegCloseKey(created);
+
+  ASSERT_EQ(Call("DllRegisterServer"), S_OK);
+  for (const kov::win32::ServerClass& c : kServerClasses) {
+    const std::string clsid = std::string("CLSID\\") + c.clsid;
+    SCOPED_TRACE(c.progId);
+    EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, std::string(c.progId) + "\\CLSID", ""), c.clsid);
+    EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, clsid + "\\ProgID", ""), c.progId);
+    const std::string server = ReadValue(HKEY_CLASSES_ROOT, clsid + "\\InprocServer32", "");
+    EXPECT_TRUE(std::filesystem::equivalent(server, path_)) << server;
+    EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, clsid + "\\InprocServer32", "ThreadingModel"),
+              "Apartment");
+  }
+  const std::string addin = std::string(kov::win32::kAddinKey) + "\\Kovelin.dsrBrastow";
+  EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, addin, "FriendlyName"), "Kovelin Organizer");
+  EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, addin, "Description"), "Kovelin Organizer");
+  EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, addin, "LoadBehavior"), "3");
+
+  // Registering twice is what an update does; it must not fail or duplicate anything.
+  EXPECT_EQ(Call("DllRegisterServer"), S_OK);
+
+  ASSERT_EQ(Call("DllUnregisterServer"), S_OK);
+  for (const auto& [root, key] : kov::win32::OwnedKeys()) {
+    EXPECT_FALSE(KeyExists(Root(root), key)) << key;
+  }
+  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, other));
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, "CLSID"));
+  // Unregistering what is not there is not an error.
+  EXPECT_EQ(Call("DllUnregisterServer"), S_OK);
+  RegDeleteKeyA(HKEY_CURRENT_USER, other.c_str());
+}
+
+TEST_F(ComServerWine, TheClientCreatesTheConnectionByProgIdAndConnects) {
+  ASSERT_EQ(Call("DllRegisterServer"), S_OK);
+  for (const kov::win32::ServerClass& c : kServerClasses) {
+    SCOPED_TRACE(c.progId);
+    CLSID clsid{};
+    std::wstring progId(c.progId, c.progId + std::string(c.progId).size());
+    ASSERT_EQ(CLSIDFromProgID(progId.c_str(), &clsid), S_OK);
+    IDispatch* object = nullptr;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                               reinterpret_cast<void**>(&object)),
+              S_OK);
+    object->Release();
+  }
+
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(L"Kovelin.dsrBrastow", &clsid), S_OK);
+  kov::win32::IExtensibility2* connection = nullptr;
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, kov::win32::kIidExtensibility2,
+                             reinterpret_cast<void**>(&connection)),
+            S_OK);
+  // Without an Application the call fails with an HRESULT; nothing crashes.
+  EXPECT_EQ(connection->OnConnection(nullptr, kov::win32::kExtCmStartup, nullptr, nullptr),
+            E_POINTER);
+  // Late-bound, as a script host would call it: by name, with the slot's dispatch id.
+  DISPID id = 0;
+  LPOLESTR name = const_cast<LPOLESTR>(L"onstartupcomplete");
+  ASSERT_EQ(connection->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK);
+  EXPECT_EQ(id, kov::win32::kDispOnStartupComplete);
+  VARIANT custom;
+  VariantInit(&custom);
+  DISPPARAMS params{&custom, nullptr, 1, 0};
+  EXPECT_EQ(
+      connection->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
+      S_OK);
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXPECT_EQ(connection->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr),
+            DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(connection->OnBeginShutdown(nullptr), S_OK);
+  EXPECT_EQ(connection->OnDisconnection(kov::win32::kExtDmHostShutdown, nullptr), S_OK);
+  connection->Release();
+
+  using Fn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+  auto getClassObject =
+      reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll_, "DllGetClassObject")));
+  ASSERT_NE(getClassObject, nullptr);
+  void* factory = nullptr;
+  EXPECT_EQ(getClassObject(IID_IDispatch, IID_IClassFactory, &factory), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(factory, nullptr);
+}
+
+// The client's Application as the add-in receives it; only its references are looked at.
+class Application final : public IDispatch {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    *out = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch)) return E_NOINTERFACE;
+    *out = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override {
+    return DISP_E_BADINDEX;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return DISP_E_UNKNOWNNAME;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  ULONG refs = 1;
+};
+
+bool ListAddin(const std::string& progId, DWORD loadBehavior) {
+  const std::string key = std::string(kov::win32::kAddinKey) + "\\" + progId;
+  return RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "LoadBehavior", REG_DWORD, &loadBehavior,
+                         sizeof loadBehavior) == ERROR_SUCCESS;
+}
+
+bool Logged(const std::vector<std::string>& log, const std::string& line) {
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+TEST_F(ComServerWine, TheMailClientLoadsTheAddinFromItsKeyAndItLetsGoAtQuit) {
+  ASSERT_EQ(Call("DllRegisterServer"), S_OK);
+  ASSERT_TRUE(ListAddin("Broken.Connect", 3));  // listed to load, but no such class
+  ASSERT_TRUE(ListAddin("Idle.Connect", 2));    // listed, not to be loaded at start-up
+  Application application;
+  {
+    kov::wintest::MailClient client(&application);
+    const ULONG before = application.refs;
+    client.Start();
+    EXPECT_EQ(client.Connected(), std::vector<std::string>{"Kovelin.dsrBrastow"});
+    const auto& log = client.Log();
+    EXPECT_TRUE(Logged(log, "Kovelin.dsrBrastow create 00000000"));
+    EXPECT_TRUE(Logged(log, "Kovelin.dsrBrastow OnConnection 00000000"));
+    EXPECT_TRUE(Logged(log, "Kovelin.dsrBrastow OnStartupComplete 00000000"));
+    EXPECT_FALSE(Logged(log, "Broken.Connect create 00000000"));
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.rfind("Broken.", 0) == 0; }),
+              1);
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(),
+                             [](const std::string& l) { return l.rfind("Idle.", 0) == 0; }));
+    // Connected, the add-in holds the Application and its module must stay loaded.
+    EXPECT_EQ(application.refs, before + 1);
+    EXPECT_EQ(Call("DllCanUnloadNow"), S_FALSE);
+
+    client.Quit();
+    EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnBeginShutdown 00000000"));
+    EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnDisconnection 00000000"));
+    EXPECT_EQ(application.refs, before);
+    EXPECT_EQ(Call("DllCanUnloadNow"), S_OK);
+  }
+  EXPECT_EQ(application.refs, 1u);
+  for (const char* name : {"Broken.Connect", "Idle.Connect"}) {
+    RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kov::win32::kAddinKey) + "\\" + name).c_str());
+  }
+}
+
+}  // namespace

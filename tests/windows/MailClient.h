@@ -1,0 +1,46 @@
+// The mail client's side of COM add-ins, as the Windows tests play it: the add-in list in the
+// current user's registry, creation by ProgID, and the connection interface's calls in the order
+// the client makes them at start-up and at quit.
+#pragma once
+
+#include <oaidl.h>
+
+#include <string>
+#include <vector>
+
+#include "win32/com/Extensibility.h"
+
+namespace kov::wintest {
+
+class MailClient {
+ public:
+  // `application` is what the add-ins receive in OnConnection; the client holds a reference.
+  explicit MailClient(IDispatch* application);
+  ~MailClient();
+  MailClient(const MailClient&) = delete;
+  MailClient& operator=(const MailClient&) = delete;
+
+  // Creates every listed add-in whose LoadBehavior is 3 and connects it at start-up, then
+  // tells each connected one that start-up is complete. An add-in that cannot be created or
+  // refuses the connection is noted in the log and left out, as the client does.
+  void Start();
+  // OnBeginShutdown to every connected add-in, then OnDisconnection, then lets go of them.
+  void Quit();
+
+  // One line per call: "<ProgID> <step> <HRESULT in hex>".
+  const std::vector<std::string>& Log() const { return log_; }
+  std::vector<std::string> Connected() const;
+
+ private:
+  struct Loaded {
+    std::string progId;
+    win32::IExtensibility2* connection;
+  };
+  void Note(const std::string& progId, const char* step, HRESULT hr);
+
+  IDispatch* application_;
+  std::vector<Loaded> loaded_;
+  std::vector<std::string> log_;
+};
+
+}  // namespace kov::wintest

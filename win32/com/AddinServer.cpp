@@ -1,0 +1,307 @@
+// The add-in as an in-process COM server: the class objects the mail client asks for, the
+// connection object it loads, and the entry points regsvr32 and COM call. Every method here is
+// called by the platform, so each one answers an HRESULT and lets no C++ exception out.
+#include <windows.h>
+
+#include <olectl.h>
+
+#include <atomic>
+#include <cwchar>
+#include <string>
+
+#include "win32/Win32Services.h"
+#include "win32/com/Extensibility.h"
+#include "win32/com/ServerRegistration.h"
+
+namespace kov::win32 {
+namespace {
+
+// Live objects and server locks: while either is above zero the DLL must stay loaded.
+std::atomic<long> gObjects{0};
+std::atomic<long> gLocks{0};
+
+template <typename F>
+HRESULT Guarded(F&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+// Reference counting and the module's object count, shared by every class of the server.
+class Counted {
+ protected:
+  Counted() { ++gObjects; }
+  virtual ~Counted() { --gObjects; }
+  ULONG AddRefImpl() { return static_cast<ULONG>(++refs_); }
+  ULONG ReleaseImpl() {
+    const long left = --refs_;
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+
+ private:
+  std::atomic<long> refs_{1};
+};
+
+// The connection object. It keeps the client's Application between connection and
+// disconnection; the system proper reaches the client through it once the dispatch backend of
+// the host interfaces is wired in.
+class Connection final : public IExtensibility2, private Counted {
+ public:
+  ~Connection() override { ReleaseApplication(); }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
+        IsEqualIID(riid, kIidExtensibility2)) {
+      *out = static_cast<IExtensibility2*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
+  ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
+
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (count == nullptr) return E_POINTER;
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info != nullptr) *info = nullptr;
+    return DISP_E_BADINDEX;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
+                                          DISPID* ids) override {
+    if (names == nullptr || ids == nullptr) return E_POINTER;
+    static const struct {
+      const wchar_t* name;
+      DISPID id;
+    } kMembers[] = {{L"OnConnection", kDispOnConnection},
+                    {L"OnDisconnection", kDispOnDisconnection},
+                    {L"OnAddInsUpdate", kDispOnAddInsUpdate},
+                    {L"OnStartupComplete", kDispOnStartupComplete},
+                    {L"OnBeginShutdown", kDispOnBeginShutdown}};
+    HRESULT result = S_OK;
+    for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+    if (count == 0) return S_OK;
+    for (const auto& member : kMembers) {
+      if (names[0] != nullptr && _wcsicmp(names[0], member.name) == 0) ids[0] = member.id;
+    }
+    // The methods' arguments are positional only.
+    if (ids[0] == DISPID_UNKNOWN || count > 1) result = DISP_E_UNKNOWNNAME;
+    return result;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
+                                   VARIANT* result, EXCEPINFO*, UINT*) override {
+    return Guarded([&]() -> HRESULT {
+      if ((flags & DISPATCH_METHOD) == 0) return DISP_E_MEMBERNOTFOUND;
+      const UINT argc = params != nullptr ? params->cArgs : 0;
+      if (params != nullptr && params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
+      if (result != nullptr) VariantInit(result);
+      // Arguments arrive last first; the custom array is never looked at.
+      auto arg = [&](UINT position) -> VARIANT& { return params->rgvarg[argc - 1 - position]; };
+      switch (id) {
+        case kDispOnConnection: {
+          if (argc != 4) return DISP_E_BADPARAMCOUNT;
+          VARIANT& app = arg(0);
+          IDispatch* application = app.vt == VT_DISPATCH                ? app.pdispVal
+                                   : app.vt == (VT_DISPATCH | VT_BYREF) ? *app.ppdispVal
+                                                                        : nullptr;
+          return OnConnection(application, kExtCmStartup, nullptr, nullptr);
+        }
+        case kDispOnDisconnection:
+          if (argc != 2) return DISP_E_BADPARAMCOUNT;
+          return OnDisconnection(kExtDmHostShutdown, nullptr);
+        case kDispOnAddInsUpdate:
+        case kDispOnStartupComplete:
+        case kDispOnBeginShutdown:
+          if (argc != 1) return DISP_E_BADPARAMCOUNT;
+          return id == kDispOnBeginShutdown ? OnBeginShutdown(nullptr) : S_OK;
+        default:
+          return DISP_E_MEMBERNOTFOUND;
+      }
+    });
+  }
+
+  HRESULT STDMETHODCALLTYPE OnConnection(IDispatch* application, int, IDispatch*,
+                                         SAFEARRAY**) override {
+    // Without an Application there is nothing to connect to; the client is told so instead of
+    // the add-in failing later on a reference it never had.
+    if (application == nullptr) return E_POINTER;
+    ReleaseApplication();
+    application->AddRef();
+    application_ = application;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE OnDisconnection(int, SAFEARRAY**) override {
+    ReleaseApplication();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE OnAddInsUpdate(SAFEARRAY**) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnStartupComplete(SAFEARRAY**) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnBeginShutdown(SAFEARRAY**) override {
+    // Whichever of shut-down and disconnection comes first lets go; the second finds nothing.
+    ReleaseApplication();
+    return S_OK;
+  }
+
+ private:
+  void ReleaseApplication() {
+    if (application_ != nullptr) application_->Release();
+    application_ = nullptr;
+  }
+
+  IDispatch* application_ = nullptr;
+};
+
+// The tab-bar control and the options page as the client and the home page create them. Their
+// window side is not part of the Windows build yet; until it is they are plain automation
+// objects without members, so creating one succeeds and using a member fails cleanly.
+class MemberlessObject final : public IDispatch, private Counted {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
+      *out = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
+  ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (count == nullptr) return E_POINTER;
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info != nullptr) *info = nullptr;
+    return DISP_E_BADINDEX;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID,
+                                          DISPID* ids) override {
+    if (ids != nullptr) {
+      for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+    }
+    return DISP_E_UNKNOWNNAME;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+};
+
+class ClassFactory final : public IClassFactory, private Counted {
+ public:
+  explicit ClassFactory(const ServerClass& serverClass) : class_(serverClass) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
+      *out = static_cast<IClassFactory*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
+  ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
+
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** out) override {
+    return Guarded([&]() -> HRESULT {
+      if (out == nullptr) return E_POINTER;
+      *out = nullptr;
+      if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+      IUnknown* object = nullptr;
+      if (std::string(class_.progId) == "Kovelin.dsrBrastow") {
+        object = static_cast<IExtensibility2*>(new Connection);
+      } else {
+        object = static_cast<IDispatch*>(new MemberlessObject);
+      }
+      const HRESULT hr = object->QueryInterface(riid, out);
+      object->Release();
+      return hr;
+    });
+  }
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
+    if (lock) {
+      ++gLocks;
+    } else {
+      --gLocks;
+    }
+    return S_OK;
+  }
+
+ private:
+  const ServerClass& class_;
+};
+
+std::string ClassIdText(REFCLSID clsid) {
+  wchar_t wide[64] = {};
+  if (StringFromGUID2(clsid, wide, 64) == 0) return "";
+  std::string text;
+  for (const wchar_t* c = wide; *c != 0; ++c) text += static_cast<char>(*c);
+  return text;
+}
+
+std::string ServerPath(const Win32Os& os) {
+  const os::ModuleApi& modules = *os.Services().modules;
+  return modules.ModulePath(modules.AddinModule());
+}
+
+}  // namespace
+}  // namespace kov::win32
+
+extern "C" {
+
+HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** out) {
+  using namespace kov::win32;
+  return Guarded([&]() -> HRESULT {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    const std::string requested = ClassIdText(clsid);
+    for (const ServerClass& serverClass : kServerClasses) {
+      if (_stricmp(requested.c_str(), serverClass.clsid) != 0) continue;
+      auto* factory = new ClassFactory(serverClass);
+      const HRESULT hr = factory->QueryInterface(riid, out);
+      factory->Release();
+      return hr;
+    }
+    return CLASS_E_CLASSNOTAVAILABLE;
+  });
+}
+
+HRESULT STDAPICALLTYPE DllCanUnloadNow() {
+  return kov::win32::gObjects == 0 && kov::win32::gLocks == 0 ? S_OK : S_FALSE;
+}
+
+HRESULT STDAPICALLTYPE DllRegisterServer() {
+  using namespace kov::win32;
+  return Guarded([]() -> HRESULT {
+    Win32Os os;
+    const std::string path = ServerPath(os);
+    if (path.empty()) return SELFREG_E_CLASS;
+    return RegisterServer(*os.Services().registry, path) == kov::os::kErrorSuccess
+               ? S_OK
+               : SELFREG_E_CLASS;
+  });
+}
+
+HRESULT STDAPICALLTYPE DllUnregisterServer() {
+  using namespace kov::win32;
+  return Guarded([]() -> HRESULT {
+    Win32Os os;
+    return UnregisterServer(*os.Services().registry) == kov::os::kErrorSuccess ? S_OK
+                                                                               : SELFREG_E_CLASS;
+  });
+}
+
+}  // extern "C"
