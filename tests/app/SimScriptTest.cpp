@@ -161,7 +161,7 @@ TEST_F(SimScriptTest, TheWizardIsDrivenFromAScript) {
 TEST_F(SimScriptTest, BadInputExitsWithTwoAndLeavesTheProfileAlone) {
   // A first run makes the profile.
   ASSERT_EQ(Sim("explorer open\n", "--profile " + Profile()).exitCode, 0);
-  const std::string store = ReadBytes(Profile() + "/store.json");
+  const std::string store = ReadBytes(Profile() + "/store.db");
   const std::string registry = ReadBytes(Profile() + "/registry.reg");
   ASSERT_FALSE(store.empty());
   ASSERT_FALSE(registry.empty());
@@ -205,7 +205,7 @@ TEST_F(SimScriptTest, BadInputExitsWithTwoAndLeavesTheProfileAlone) {
     const SimRun run = Sim(c.script, "--profile " + Profile());
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
-    EXPECT_EQ(ReadBytes(Profile() + "/store.json"), store);
+    EXPECT_EQ(ReadBytes(Profile() + "/store.db"), store);
     EXPECT_EQ(ReadBytes(Profile() + "/registry.reg"), registry);
   }
 }
@@ -349,7 +349,7 @@ TEST_F(SimScriptTest, ImportedMailStaysInTheProfileForTheWizardAndAWrongFolderIs
 
   const std::string cards = folder_ / "cards.vcf";
   WriteBytes(cards, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zoe\r\nEND:VCARD\r\n");
-  const std::string before = ReadBytes(Profile() + "/store.json");
+  const std::string before = ReadBytes(Profile() + "/store.db");
   const SimRun refused = Sim("import vcard " + cards + " \"\\\\Personal Folders\\Imported\"\n",
                              "--profile " + Profile());
   EXPECT_EQ(refused.exitCode, 2);
@@ -357,7 +357,7 @@ TEST_F(SimScriptTest, ImportedMailStaysInTheProfileForTheWizardAndAWrongFolderIs
                                 "not contact items"),
             std::string::npos)
       << refused.output;
-  EXPECT_EQ(ReadBytes(Profile() + "/store.json"), before);
+  EXPECT_EQ(ReadBytes(Profile() + "/store.db"), before);
 }
 
 // Every file of a folder with its bytes, to tell whether a run touched anything.
