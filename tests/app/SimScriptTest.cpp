@@ -210,6 +210,33 @@ TEST_F(SimScriptTest, BadInputExitsWithTwoAndLeavesTheProfileAlone) {
   }
 }
 
+TEST_F(SimScriptTest, AProfileWithAStoreFileIsMovedIntoItsDatabaseOnce) {
+  std::filesystem::create_directories(Profile());
+  const std::string json = outlook::FormatStore(testing::SmallStore());
+  WriteBytes(Profile() + "/store.json", json);
+  const std::string script = "explorer open \"\\\\Mailbox\\Inbox\"\nshow items\nexpect m5\n";
+  const SimRun first = Sim(script, "--profile " + Profile());
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  ASSERT_FALSE(ReadBytes(Profile() + "/store.db").empty());
+  // The database is what later runs read: a changed store file no longer counts.
+  WriteBytes(Profile() + "/store.json", "not a store");
+  const SimRun second = Sim(script, "--profile " + Profile());
+  EXPECT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_NE(second.output.find("m5"), std::string::npos) << second.output;
+}
+
+TEST_F(SimScriptTest, AStoreDatabaseThatIsNotOursIsRefusedAndKept) {
+  std::filesystem::create_directories(Profile());
+  const std::string foreign = "SQLite format 3" + std::string(2000, '\x01');
+  WriteBytes(Profile() + "/store.db", foreign);
+  const SimRun run = Sim("explorer open\n", "--profile " + Profile());
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_NE(run.output.find(Profile() + "/store.db: is not a store database of this program"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadBytes(Profile() + "/store.db"), foreign);
+}
+
 TEST_F(SimScriptTest, UnusualLinesAndEndingsRunCleanly) {
   struct Case {
     std::string script;
