@@ -176,6 +176,10 @@ struct StoreDatabase::Connection {
   // Property code in the file → property; a code this program does not know is empty.
   std::vector<std::optional<Prop>> props;
   std::function<void()> beforeWrite;
+  // The highest entry id counter among the stored items, kept in meta so that a new id needs no
+  // pass over a million rows; and the highest a save in progress wrote.
+  uint64_t highestId = 0;
+  uint64_t written = 0;
 
   ~Connection() {
     if (db != nullptr) sqlite3_close_v2(db);
@@ -272,6 +276,16 @@ std::string FolderRowText(const std::string& settings, int64_t store, int64_t pa
                           int64_t position) {
   return settings + "\n" + std::to_string(store) + " " + std::to_string(parent) + " " +
          std::to_string(position);
+}
+
+// The counter of an entry id StoreSet::NewEntryId made; 0 for any other id.
+uint64_t EntryCounter(const std::string& id) {
+  const size_t prefix = std::strlen(kEntryIdPrefix);
+  if (id.size() != prefix + 16 || id.compare(0, prefix, kEntryIdPrefix) != 0 ||
+      id.find_first_not_of("0123456789ABCDEF", prefix) != std::string::npos) {
+    return 0;
+  }
+  return std::stoull(id.substr(prefix), nullptr, 16);
 }
 
 uint64_t ItemHash(const ItemData& item, const std::string& packed) {
@@ -372,6 +386,9 @@ void WriteItems(Connection& c, FolderData& folder) {
     } else if (hash != item.storedHash || position[i] != item.storedPosition) {
       update.Bind(1, item.storedRow).Bind(2, position[i]).Bind(3, item.entryId);
       update.BindBlob(4, packed).Run();
+    }
+    if (!stored || hash != item.storedHash) {
+      c.written = std::max(c.written, EntryCounter(item.entryId));
     }
     item.storedHash = hash;
     item.storedPosition = position[i];
@@ -498,19 +515,17 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::string& path, Stor
   // A folder whose parents go round in a circle is reached from no store.
   if (reachable != places.size()) throw StoreFileError(path + ": the folders do not form a tree");
   set.ForEachFolder([&](FolderData& folder) { InstallLoader(c, folder); });
-  set.highestUnreadId = [c]() -> uint64_t {
-    const std::string prefix = kEntryIdPrefix;
-    Statement read(*c,
-                   "SELECT max(entryId) FROM items WHERE length(entryId) = ?1"
-                   " AND substr(entryId, 1, ?2) = ?3");
-    read.Bind(1, static_cast<int64_t>(prefix.size() + 16))
-        .Bind(2, static_cast<int64_t>(prefix.size()))
-        .Bind(3, prefix);
-    if (!read.Step("cannot read the items") || read.IsNull(0)) return 0;
-    const std::string top = read.Text(0).substr(prefix.size());
-    if (top.find_first_not_of("0123456789ABCDEF") != std::string::npos) return 0;
-    return std::stoull(top, nullptr, 16);
-  };
+  {
+    Statement read(*c, "SELECT value FROM meta WHERE key = 'highestEntryId'");
+    if (!read.Step(notOurs)) c->Fail(notOurs);
+    const std::string text = read.Text(0);
+    if (text.empty() || text.size() > 19 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+      c->Fail(notOurs);
+    }
+    c->highestId = std::stoull(text);
+  }
+  set.highestUnreadId = [c] { return c->highestId; };
   db->storesText_ = StoresText(set);
   stores = std::move(set);
   return db;
@@ -519,6 +534,7 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::string& path, Stor
 std::unique_ptr<StoreDatabase> StoreDatabase::Create(const std::string& path, StoreSet& stores) {
   const std::string temporary = TemporaryNameFor(path);
   std::error_code ec;
+  uint64_t highest = 0;
   try {
     // Every folder's items are read before the set is written anywhere else.
     ReadAllItems(stores);
@@ -543,6 +559,7 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Create(const std::string& path, St
       });
       db.WriteStores(stores, true);
       transaction.Commit();
+      highest = c->written;
     }
     std::filesystem::rename(FsPath(temporary), FsPath(path));
   } catch (...) {
@@ -561,6 +578,7 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Create(const std::string& path, St
   db->folderRows_ = rows;
   db->storesText_ = StoresText(stores);
   db->db_->props = OwnCodes();
+  db->db_->highestId = highest;
   return db;
 }
 
@@ -627,6 +645,10 @@ void StoreDatabase::WriteStores(StoreSet& stores, bool whole) {
       removeItems.Bind(1, row).Run();
     }
   }
+  if (whole || c.written > c.highestId) {
+    Statement meta(c, "INSERT OR REPLACE INTO meta(key, value) VALUES('highestEntryId', ?1)");
+    meta.Bind(1, std::to_string(std::max(c.written, c.highestId))).Run();
+  }
   folderRows_ = rows;
   storesText_ = storesText;
 }
@@ -640,8 +662,10 @@ void StoreDatabase::Save(StoreSet& stores) {
   if (broken_) throw StoreFileError(path_ + ": the store database could not be written");
   broken_ = true;
   Transaction transaction(*db_);
+  db_->written = 0;
   WriteStores(stores, false);
   transaction.Commit();
+  db_->highestId = std::max(db_->highestId, db_->written);
   broken_ = false;
 }
 

@@ -144,6 +144,9 @@ TEST(StoreDatabase, ChangingOneFolderWritesThatFolderOnlyAndReadsNoItems) {
   EXPECT_GT(stored, 6'000'000u);
   EXPECT_LT(written, 40'000u);
   EXPECT_NE(Reopened(path).find("Tabs=3"), std::string::npos);
+  // New ids stay unique without a pass over the items that were not read.
+  const std::string fresh = stores.NewEntryId();
+  for (const auto& item : Folder(stores, 0, 1).items) ASSERT_NE(item->entryId, fresh);
 }
 
 TEST(StoreDatabase, AForeignOrDamagedDatabaseIsRefusedAndLeftAsItWas) {
