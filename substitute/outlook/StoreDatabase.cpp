@@ -110,19 +110,19 @@ class Unpacker {
       switch (*at_++) {
         case kBoolean:
           if (at_ >= end_ || *at_ > 1) return false;
-          item.props.emplace_back(prop, Variant(*at_++ == 1));
+          item.Set(prop, Variant(*at_++ == 1));
           break;
         case kInteger: {
           if (end_ - at_ < 4) return false;
           uint32_t n = 0;
           for (int shift = 0; shift < 32; shift += 8) n |= static_cast<uint32_t>(*at_++) << shift;
-          item.props.emplace_back(prop, Variant(static_cast<int32_t>(n)));
+          item.Set(prop, Variant(static_cast<int32_t>(n)));
           break;
         }
         case kText: {
           std::string text;
           if (!GetText(text)) return false;
-          item.props.emplace_back(prop, Variant(std::move(text)));
+          item.Set(prop, Variant(std::move(text)));
           break;
         }
         default:
