@@ -21,6 +21,7 @@
 #include "options/frmFirstEnableAsk.h"
 #include "os/OsServices.h"
 #include "outlook/StandInViewControl.h"
+#include "outlook/StoreFile.h"
 #include "outlook/import/Importer.h"
 #include "tabbar/BrastowTabs.h"
 #include "windows/RecordingHtmlHelp.h"
@@ -238,6 +239,10 @@ int ScriptRunner::RunLine(const Line& line) {
   } catch (const ComError& e) {
     report("failed: " + e.Description() + " (" + std::to_string(e.Number()) + ")");
     return kRunFailed;
+  } catch (const outlook::StoreFileError& e) {
+    // Damage found in a folder's items when they were first read: bad input, nothing saved.
+    report(e.what());
+    return kRunBadInput;
   } catch (const std::exception& e) {
     // A fault of the program itself: the transcript so far is kept and the line named.
     report(std::string("failed: internal error: ") + e.what());

@@ -2,6 +2,7 @@
 // profile keeps between runs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -235,6 +236,23 @@ TEST_F(SimScriptTest, AStoreDatabaseThatIsNotOursIsRefusedAndKept) {
             std::string::npos)
       << run.output;
   EXPECT_EQ(ReadBytes(Profile() + "/store.db"), foreign);
+
+  // Damage in a folder's items shows when the folder is first read.
+  std::filesystem::remove(Profile() + "/store.db");
+  ASSERT_EQ(Sim("explorer open\n", "--profile " + Profile()).exitCode, 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((Profile() + "/store.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE items SET data = x'00FF'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const std::string damaged = ReadBytes(Profile() + "/store.db");
+  const SimRun shown = Sim("explorer open\nshow items\n", "--profile " + Profile());
+  EXPECT_EQ(shown.exitCode, 2) << shown.output;
+  EXPECT_NE(shown.output.find("script.txt:2: " + Profile() + "/store.db: item "), std::string::npos)
+      << shown.output;
+  EXPECT_NE(shown.output.find("of \\\\Personal Folders\\Inbox is malformed"), std::string::npos)
+      << shown.output;
+  EXPECT_EQ(ReadBytes(Profile() + "/store.db"), damaged);
 }
 
 TEST_F(SimScriptTest, UnusualLinesAndEndingsRunCleanly) {
