@@ -63,6 +63,7 @@ const std::map<std::string, Syntax>& Commands() {
       {"kill", {0, 0, false}},          {"analyze", {2, 4, false}},
       {"list", {2, 3, false}},          {"spin", {3, 3, false}},
       {"answer-during", {3, 3, false}}, {"import", {3, 3, false}},
+      {"export", {1, 1, false}},
   };
   return commands;
 }
@@ -835,6 +836,9 @@ void ScriptRunner::Execute(const Line& line) {
     }
   } else if (command == "import") {
     Import(words[1], words[2], words[3]);
+  } else if (command == "export") {
+    outlook::SaveStoreFile(sim_.Outlook().World().stores, words[1]);
+    Print("stores written to " + words[1]);
   } else if (command == "prompt") {
     Print("Result: " + std::to_string(AskFirstEnable(FolderAt(words[1]))));
   }

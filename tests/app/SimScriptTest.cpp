@@ -224,6 +224,11 @@ TEST_F(SimScriptTest, AProfileWithAStoreFileIsMovedIntoItsDatabaseOnce) {
   const SimRun second = Sim(script, "--profile " + Profile());
   EXPECT_EQ(second.exitCode, 0) << second.output;
   EXPECT_NE(second.output.find("m5"), std::string::npos) << second.output;
+  // Written back as a store file, the database holds what the file held.
+  const std::string exported = folder_ / "exported.json";
+  const SimRun exporting = Sim("export " + exported + "\n", "--profile " + Profile());
+  EXPECT_EQ(exporting.exitCode, 0) << exporting.output;
+  EXPECT_EQ(ReadBytes(exported), json);
 }
 
 TEST_F(SimScriptTest, AStoreDatabaseThatIsNotOursIsRefusedAndKept) {
