@@ -52,7 +52,7 @@ struct StoreData;
 
 // A folder's items, read from where they are kept the first time anything asks for them: a
 // profile of a million items opens without reading the folders nobody looks at. Behaves as the
-// vector it holds.
+// vector it holds. The loader fills the folder it was made for: a FolderData is not copied.
 class ItemList {
  public:
   using Items = std::vector<std::shared_ptr<ItemData>>;
@@ -61,8 +61,9 @@ class ItemList {
   using Loader = std::function<void(Items&)>;
 
   ItemList() = default;
+  // Read first, so that a save knows which stored items the new list leaves out.
   ItemList& operator=(Items items) {
-    loader_ = nullptr;
+    Load();
     items_ = std::move(items);
     return *this;
   }
@@ -94,10 +95,7 @@ class ItemList {
   const std::shared_ptr<ItemData>& back() const { return All().back(); }
   void push_back(std::shared_ptr<ItemData> item) { All().push_back(std::move(item)); }
   void reserve(size_t n) { All().reserve(n); }
-  void clear() {
-    loader_ = nullptr;
-    items_.clear();
-  }
+  void clear() { All().clear(); }
   Items::iterator erase(Items::const_iterator at) { return All().erase(at); }
 
  private:

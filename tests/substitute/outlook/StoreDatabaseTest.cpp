@@ -69,6 +69,7 @@ TEST(StoreDatabase, EveryKindOfChangeIsSavedAndReadBack) {
          items.erase(items.begin() + 1);
          std::rotate(items.begin(), items.end() - 1, items.end());
        }},
+      {"a folder emptied before it was read", [](StoreSet& s) { Folder(s, 0, 1).items.clear(); }},
       {"an item moved to another folder",
        [](StoreSet& s) {
          auto& from = Folder(s, 0, 1).items.All();
