@@ -358,7 +358,7 @@ bool Monkey::ProfileLoads(bool withStore, std::string& problem) {
     // intervals and whenever the process ends; the registry is small and checked every time.
     if (withStore) {
       sim_.Persist();
-      outlook::LoadStoreFile(sim_.StoreFile());
+      sim_.CheckStoreLoads();
     } else {
       sim_.Os().Registry().Save();
     }

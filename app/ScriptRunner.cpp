@@ -23,6 +23,7 @@
 #include "outlook/DaslFilter.h"
 #include "outlook/StandInFolder.h"
 #include "outlook/StandInViewControl.h"
+#include "outlook/StoreFile.h"
 #include "outlook/import/Importer.h"
 #include "tabbar/BrastowTabs.h"
 #include "windows/RecordingHtmlHelp.h"
@@ -65,6 +66,7 @@ const std::map<std::string, Syntax>& Commands() {
       {"list", {2, 3, false}},          {"spin", {3, 3, false}},
       {"answer-during", {3, 3, false}}, {"import", {3, 3, false}},
       {"explain", {1, 1, false}},
+      {"export", {1, 1, false}},
   };
   return commands;
 }
@@ -241,6 +243,10 @@ int ScriptRunner::RunLine(const Line& line) {
   } catch (const ComError& e) {
     report("failed: " + e.Description() + " (" + std::to_string(e.Number()) + ")");
     return kRunFailed;
+  } catch (const outlook::StoreFileError& e) {
+    // Damage found in a folder's items when they were first read: bad input, nothing saved.
+    report(e.what());
+    return kRunBadInput;
   } catch (const std::exception& e) {
     // A fault of the program itself: the transcript so far is kept and the line named.
     report(std::string("failed: internal error: ") + e.what());
@@ -893,6 +899,9 @@ void ScriptRunner::Execute(const Line& line) {
     }
   } else if (command == "import") {
     Import(words[1], words[2], words[3]);
+  } else if (command == "export") {
+    outlook::SaveStoreFile(sim_.Outlook().World().stores, words[1]);
+    Print("stores written to " + words[1]);
   } else if (command == "prompt") {
     Print("Result: " + std::to_string(AskFirstEnable(FolderAt(words[1]))));
   }

@@ -37,11 +37,14 @@ void RefuseStoresWithoutInbox(const outlook::StoreSet& stores, const std::string
 
 }  // namespace
 
+std::string ProfileDatabase(const std::string& profile) { return profile + "/store.db"; }
+
 Simulator::Simulator(const SimulatorOptions& options) : options_(options) {
   std::filesystem::create_directories(FsPath(options_.profile));
   addinFolder_ = options_.profile + "/addin";
   std::filesystem::create_directories(FsPath(addinFolder_));
-  storeFile_ = options_.storeFile.empty() ? options_.profile + "/store.json" : options_.storeFile;
+  const bool ownStore = options_.storeFile.empty();
+  storeFile_ = ownStore ? ProfileDatabase(options_.profile) : options_.storeFile;
 
   substitute::SubstituteOsOptions osOptions;
   osOptions.registryFile = RegistryFile();
@@ -51,10 +54,19 @@ Simulator::Simulator(const SimulatorOptions& options) : options_(options) {
   scopedOs_ = std::make_unique<kov::os::ScopedOs>(os_->Services());
 
   std::error_code ec;
-  outlook::StoreSet stores = std::filesystem::exists(FsPath(storeFile_), ec)
-                                 ? outlook::LoadStoreFile(storeFile_)
-                                 : outlook::BuildSampleStore();
-  RefuseStoresWithoutInbox(stores, storeFile_);
+  outlook::StoreSet stores;
+  std::string readFrom = storeFile_;
+  if (ownStore && std::filesystem::exists(FsPath(storeFile_), ec)) {
+    database_ = outlook::StoreDatabase::Open(storeFile_, stores);
+  } else if (const std::string json = ownStore ? options_.profile + "/store.json" : storeFile_;
+             std::filesystem::exists(FsPath(json), ec)) {
+    // A profile from before the database: read here, moved into the database by Persist.
+    stores = outlook::LoadStoreFile(json);
+    readFrom = json;
+  } else {
+    stores = outlook::BuildSampleStore();
+  }
+  RefuseStoresWithoutInbox(stores, readFrom);
   outlook::OutlookStandInOptions outlookOptions;
   outlookOptions.version = options_.version;
   outlook_ = std::make_unique<outlook::OutlookStandIn>(std::move(stores), outlookOptions);
@@ -82,8 +94,25 @@ void Simulator::Wait(int64_t ms) {
 }
 
 void Simulator::Persist() {
-  outlook::SaveStoreFile(outlook_->World().stores, storeFile_);
+  outlook::StoreSet& stores = outlook_->World().stores;
+  if (!options_.storeFile.empty()) {
+    outlook::SaveStoreFile(stores, storeFile_);
+  } else if (database_ != nullptr) {
+    database_->Save(stores);
+  } else {
+    database_ = outlook::StoreDatabase::Create(storeFile_, stores);
+  }
   os_->Registry().Save();
+}
+
+void Simulator::CheckStoreLoads() const {
+  if (!options_.storeFile.empty()) {
+    outlook::LoadStoreFile(storeFile_);
+    return;
+  }
+  outlook::StoreSet stores;
+  const auto database = outlook::StoreDatabase::Open(storeFile_, stores);
+  outlook::ReadAllItems(stores);
 }
 
 }  // namespace kov::sim

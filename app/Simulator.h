@@ -14,13 +14,16 @@
 #include "host/ClassRegistry.h"
 #include "os/OsServices.h"
 #include "outlook/OutlookStandIn.h"
+#include "outlook/StoreDatabase.h"
 #include "windows/SubstituteOs.h"
 
 namespace kov::sim {
 
 struct SimulatorOptions {
-  std::string profile;    // created when missing
-  std::string storeFile;  // default: the profile's store.json
+  std::string profile;  // created when missing
+  // A JSON store file to run on instead of the profile's database (store.db; a profile that
+  // still has only a store.json is moved into a database at its first save).
+  std::string storeFile;
   std::string version = "11.0";
   // Folders to load the maker's library from, after the add-in's folder.
   std::vector<std::string> libraryFolders;
@@ -31,10 +34,13 @@ struct SimulatorOptions {
   bool virtualClock = false;
 };
 
+// Where a profile keeps its stores.
+std::string ProfileDatabase(const std::string& profile);
+
 class Simulator {
  public:
-  // Opens the profile; a missing store file starts from the sample store. Raises (with a
-  // message naming the file) when the store or registry file is malformed.
+  // Opens the profile; a missing store starts from the sample store. Raises (with a message
+  // naming the file) when the store or registry file is malformed or the database not ours.
   explicit Simulator(const SimulatorOptions& options);
   ~Simulator();
   Simulator(const Simulator&) = delete;
@@ -45,7 +51,10 @@ class Simulator {
   FallbackUser& User() { return user_; }
   MessageLoop& Loop() { return loop_; }
   const std::string& AddinFolder() const { return addinFolder_; }
+  // The database or, with --store, the JSON file the stores are saved to.
   const std::string& StoreFile() const { return storeFile_; }
+  // Reads back everything Persist wrote; raises what reading a malformed store raises.
+  void CheckStoreLoads() const;
   std::string RegistryFile() const { return options_.profile + "/registry.reg"; }
   bool HasVirtualClock() const { return options_.virtualClock; }
   // Lets `ms` milliseconds pass: the virtual clock jumps, the real one is waited for.
@@ -58,6 +67,8 @@ class Simulator {
   SimulatorOptions options_;
   std::string addinFolder_;
   std::string storeFile_;
+  // The profile's database once it exists; null while the stores are kept in a JSON file.
+  std::unique_ptr<outlook::StoreDatabase> database_;
   RealClock realClock_;
   VirtualClock virtualClock_;
   MessageLoop loop_{options_.virtualClock ? static_cast<Clock&>(virtualClock_) : realClock_};

@@ -236,9 +236,13 @@ std::string ProfileProblem(const SimulatorOptions& options) {
   if (fs::exists(options.profile, ec) && !fs::is_directory(options.profile, ec)) {
     return "the profile " + options.profile + " is not a folder";
   }
-  const std::string store =
-      options.storeFile.empty() ? options.profile + "/store.json" : options.storeFile;
-  for (const std::string& file : {store, options.profile + "/registry.reg"}) {
+  const std::vector<std::string> files =
+      options.storeFile.empty()
+          ? std::vector<std::string>{ProfileDatabase(options.profile),
+                                     options.profile + "/store.json",
+                                     options.profile + "/registry.reg"}
+          : std::vector<std::string>{options.storeFile, options.profile + "/registry.reg"};
+  for (const std::string& file : files) {
     if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) return file + " is not a file";
   }
   return "";

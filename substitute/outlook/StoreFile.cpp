@@ -45,6 +45,13 @@ class Reader {
     return set;
   }
 
+  // A folder without its items and subfolders, as the database keeps it.
+  std::shared_ptr<FolderData> ReadFolderSettings(const json& f) {
+    Expect(f.is_object() && !f.contains("items") && !f.contains("folders"), "",
+           "must be a folder's settings");
+    return ReadFolder(f, "", 1);
+  }
+
  private:
   void Expect(bool ok, const std::string& at, const std::string& what) const {
     if (!ok) {
@@ -176,7 +183,7 @@ class Reader {
   std::string fileName_;
 };
 
-json WriteFolder(const FolderData& folder) {
+json WriteFolderSettings(const FolderData& folder) {
   json f;
   f["name"] = folder.name;
   f["entryId"] = folder.entryId;
@@ -193,6 +200,11 @@ json WriteFolder(const FolderData& folder) {
     f["hidden"].push_back(
         {{"entryId", message.entryId}, {"subject", message.subject}, {"body", message.body}});
   }
+  return f;
+}
+
+json WriteFolder(const FolderData& folder) {
+  json f = WriteFolderSettings(folder);
   f["items"] = json::array();
   for (const auto& item : folder.items) {
     json i;
@@ -226,6 +238,20 @@ json WriteFolder(const FolderData& folder) {
 }
 
 }  // namespace
+
+std::string FormatFolderSettings(const FolderData& folder) {
+  return WriteFolderSettings(folder).dump();
+}
+
+std::shared_ptr<FolderData> ParseFolderSettings(const std::string& text, const std::string& where) {
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::exception& e) {
+    throw StoreFileError(where + ": not valid JSON (" + e.what() + ")");
+  }
+  return Reader(where).ReadFolderSettings(doc);
+}
 
 StoreSet ParseStore(const std::string& text, const std::string& fileName) {
   json doc;

@@ -22,4 +22,9 @@ std::string FormatStore(const StoreSet& stores);
 // Raises StoreFileError when the file cannot be written; the old file is then left as it was.
 void SaveStoreFile(const StoreSet& stores, const std::string& path);
 
+// One folder's own settings (everything but its items and subfolders) in the file's notation,
+// and back; `where` names the text in errors.
+std::string FormatFolderSettings(const FolderData& folder);
+std::shared_ptr<FolderData> ParseFolderSettings(const std::string& text, const std::string& where);
+
 }  // namespace kov::outlook

@@ -58,23 +58,23 @@ FolderData* StoreSet::FindFolder(const std::string& entryId, const std::string& 
 std::string StoreSet::NewEntryId() {
   // Entry ids look like the host's: long upper-case hex, a fixed prefix and a counter. The
   // counter starts past the highest one already in the set, found once.
-  static constexpr const char* kPrefix = "00000000A1B2C3D4E5F60718293A4B5C";
-  const std::string prefix = kPrefix;
+  const std::string prefix = kEntryIdPrefix;
   if (!scanned_) {
     auto consider = [&](const std::string& id) {
       if (id.size() == prefix.size() + 16 && id.compare(0, prefix.size(), prefix) == 0) {
         nextId_ = std::max<uint64_t>(nextId_, std::stoull(id.substr(prefix.size()), nullptr, 16));
       }
     };
+    if (highestUnreadId) nextId_ = std::max(nextId_, highestUnreadId());
     ForEachFolder([&](FolderData& folder) {
       consider(folder.entryId);
-      for (const auto& item : folder.items) consider(item->entryId);
+      for (const auto& item : folder.items.LoadedItems()) consider(item->entryId);
       for (const auto& message : folder.hidden) consider(message.entryId);
     });
     scanned_ = true;
   }
   char text[64];
-  std::snprintf(text, sizeof text, "%s%016llX", kPrefix,
+  std::snprintf(text, sizeof text, "%s%016llX", kEntryIdPrefix,
                 static_cast<unsigned long long>(++nextId_));
   return text;
 }

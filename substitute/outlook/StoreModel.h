@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,6 +26,12 @@ struct ItemData {
   std::vector<std::pair<Prop, Variant>> props;
   std::vector<LinkData> links;
 
+  // What the profile's database last held for this item (row 0: not there yet), so that a save
+  // writes only the items that changed.
+  int64_t storedRow = 0;
+  int64_t storedPosition = 0;
+  uint64_t storedHash = 0;
+
   // The value, or null when the item never set it.
   const Variant* Find(Prop prop) const;
   void Set(Prop prop, Variant value);
@@ -43,6 +50,66 @@ struct HiddenMessageData {
 
 struct StoreData;
 
+// A folder's items, read from where they are kept the first time anything asks for them: a
+// profile of a million items opens without reading the folders nobody looks at. Behaves as the
+// vector it holds. The loader fills the folder it was made for: a FolderData is not copied.
+class ItemList {
+ public:
+  using Items = std::vector<std::shared_ptr<ItemData>>;
+  // Fills the list once, on first use; raises what the reading raises (the list then stays
+  // unread, so a later use raises again rather than showing an empty folder).
+  using Loader = std::function<void(Items&)>;
+
+  ItemList() = default;
+  // Read first, so that a save knows which stored items the new list leaves out.
+  ItemList& operator=(Items items) {
+    Load();
+    items_ = std::move(items);
+    return *this;
+  }
+  void SetLoader(Loader loader) {
+    loader_ = std::move(loader);
+    items_.clear();
+  }
+  bool Loaded() const { return !loader_; }
+  // The items without reading them: empty while unread.
+  const Items& LoadedItems() const { return items_; }
+
+  Items& All() {
+    Load();
+    return items_;
+  }
+  const Items& All() const {
+    Load();
+    return items_;
+  }
+  Items::iterator begin() { return All().begin(); }
+  Items::iterator end() { return All().end(); }
+  Items::const_iterator begin() const { return All().begin(); }
+  Items::const_iterator end() const { return All().end(); }
+  size_t size() const { return All().size(); }
+  bool empty() const { return All().empty(); }
+  std::shared_ptr<ItemData>& operator[](size_t i) { return All()[i]; }
+  const std::shared_ptr<ItemData>& operator[](size_t i) const { return All()[i]; }
+  std::shared_ptr<ItemData>& back() { return All().back(); }
+  const std::shared_ptr<ItemData>& back() const { return All().back(); }
+  void push_back(std::shared_ptr<ItemData> item) { All().push_back(std::move(item)); }
+  void reserve(size_t n) { All().reserve(n); }
+  void clear() { All().clear(); }
+  Items::iterator erase(Items::const_iterator at) { return All().erase(at); }
+
+ private:
+  void Load() const {
+    if (!loader_) return;
+    Items read;
+    loader_(read);
+    items_ = std::move(read);
+    loader_ = nullptr;
+  }
+  mutable Loader loader_;
+  mutable Items items_;
+};
+
 struct FolderData {
   std::string name;
   std::string entryId;
@@ -54,8 +121,14 @@ struct FolderData {
   std::string currentView;
   std::vector<ViewData> views;
   std::vector<HiddenMessageData> hidden;
-  std::vector<std::shared_ptr<ItemData>> items;
+  ItemList items;
   std::vector<std::shared_ptr<FolderData>> folders;
+
+  // What the profile's database last held for this folder (row 0: not there yet): the hash of
+  // its settings and place, and its items' rows, sorted.
+  int64_t storedRow = 0;
+  uint64_t storedHash = 0;
+  std::vector<int64_t> storedItemRows;
 
   // Set by StoreSet::Link.
   FolderData* parent = nullptr;
@@ -71,6 +144,9 @@ struct StoreData {
   std::shared_ptr<FolderData> root;
 };
 
+// The fixed start of the entry ids StoreSet::NewEntryId makes; 16 hex digits of a counter follow.
+inline constexpr const char* kEntryIdPrefix = "00000000A1B2C3D4E5F60718293A4B5C";
+
 struct StoreSet {
   std::vector<std::shared_ptr<StoreData>> stores;
 
@@ -84,6 +160,9 @@ struct StoreSet {
   FolderData* FindFolder(const std::string& entryId, const std::string& storeId) const;
   // A new entry id, unique in the set.
   std::string NewEntryId();
+  // The highest entry id counter among items not read yet (folders read lazily); asked once,
+  // by the first NewEntryId.
+  std::function<uint64_t()> highestUnreadId;
 
  private:
   template <typename F>

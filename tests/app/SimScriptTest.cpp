@@ -2,6 +2,7 @@
 // profile keeps between runs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -161,7 +162,7 @@ TEST_F(SimScriptTest, TheWizardIsDrivenFromAScript) {
 TEST_F(SimScriptTest, BadInputExitsWithTwoAndLeavesTheProfileAlone) {
   // A first run makes the profile.
   ASSERT_EQ(Sim("explorer open\n", "--profile " + Profile()).exitCode, 0);
-  const std::string store = ReadBytes(Profile() + "/store.json");
+  const std::string store = ReadBytes(Profile() + "/store.db");
   const std::string registry = ReadBytes(Profile() + "/registry.reg");
   ASSERT_FALSE(store.empty());
   ASSERT_FALSE(registry.empty());
@@ -207,9 +208,58 @@ TEST_F(SimScriptTest, BadInputExitsWithTwoAndLeavesTheProfileAlone) {
     const SimRun run = Sim(c.script, "--profile " + Profile());
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
-    EXPECT_EQ(ReadBytes(Profile() + "/store.json"), store);
+    EXPECT_EQ(ReadBytes(Profile() + "/store.db"), store);
     EXPECT_EQ(ReadBytes(Profile() + "/registry.reg"), registry);
   }
+}
+
+TEST_F(SimScriptTest, AProfileWithAStoreFileIsMovedIntoItsDatabaseOnce) {
+  std::filesystem::create_directories(Profile());
+  const std::string json = outlook::FormatStore(testing::SmallStore());
+  WriteBytes(Profile() + "/store.json", json);
+  const std::string script = "explorer open \"\\\\Mailbox\\Inbox\"\nshow items\nexpect m5\n";
+  const SimRun first = Sim(script, "--profile " + Profile());
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  ASSERT_FALSE(ReadBytes(Profile() + "/store.db").empty());
+  // The database is what later runs read: a changed store file no longer counts.
+  WriteBytes(Profile() + "/store.json", "not a store");
+  const SimRun second = Sim(script, "--profile " + Profile());
+  EXPECT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_NE(second.output.find("m5"), std::string::npos) << second.output;
+  // Written back as a store file, the database holds what the file held.
+  const std::string exported = folder_ / "exported.json";
+  const SimRun exporting = Sim("export " + exported + "\n", "--profile " + Profile());
+  EXPECT_EQ(exporting.exitCode, 0) << exporting.output;
+  EXPECT_EQ(ReadBytes(exported), json);
+}
+
+TEST_F(SimScriptTest, AStoreDatabaseThatIsNotOursIsRefusedAndKept) {
+  std::filesystem::create_directories(Profile());
+  const std::string foreign = "SQLite format 3" + std::string(2000, '\x01');
+  WriteBytes(Profile() + "/store.db", foreign);
+  const SimRun run = Sim("explorer open\n", "--profile " + Profile());
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_NE(run.output.find(Profile() + "/store.db: is not a store database of this program"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadBytes(Profile() + "/store.db"), foreign);
+
+  // Damage in a folder's items shows when the folder is first read.
+  std::filesystem::remove(Profile() + "/store.db");
+  ASSERT_EQ(Sim("explorer open\n", "--profile " + Profile()).exitCode, 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((Profile() + "/store.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE items SET data = x'00FF'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const std::string damaged = ReadBytes(Profile() + "/store.db");
+  const SimRun shown = Sim("explorer open\nshow items\n", "--profile " + Profile());
+  EXPECT_EQ(shown.exitCode, 2) << shown.output;
+  EXPECT_NE(shown.output.find("script.txt:2: " + Profile() + "/store.db: item "), std::string::npos)
+      << shown.output;
+  EXPECT_NE(shown.output.find("of \\\\Personal Folders\\Inbox is malformed"), std::string::npos)
+      << shown.output;
+  EXPECT_EQ(ReadBytes(Profile() + "/store.db"), damaged);
 }
 
 TEST_F(SimScriptTest, UnusualLinesAndEndingsRunCleanly) {
@@ -351,7 +401,7 @@ TEST_F(SimScriptTest, ImportedMailStaysInTheProfileForTheWizardAndAWrongFolderIs
 
   const std::string cards = folder_ / "cards.vcf";
   WriteBytes(cards, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zoe\r\nEND:VCARD\r\n");
-  const std::string before = ReadBytes(Profile() + "/store.json");
+  const std::string before = ReadBytes(Profile() + "/store.db");
   const SimRun refused = Sim("import vcard " + cards + " \"\\\\Personal Folders\\Imported\"\n",
                              "--profile " + Profile());
   EXPECT_EQ(refused.exitCode, 2);
@@ -359,7 +409,7 @@ TEST_F(SimScriptTest, ImportedMailStaysInTheProfileForTheWizardAndAWrongFolderIs
                                 "not contact items"),
             std::string::npos)
       << refused.output;
-  EXPECT_EQ(ReadBytes(Profile() + "/store.json"), before);
+  EXPECT_EQ(ReadBytes(Profile() + "/store.db"), before);
 }
 
 // Every file of a folder with its bytes, to tell whether a run touched anything.
