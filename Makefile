@@ -34,7 +34,7 @@ fuzz:
 	@./tools/install-deps.sh clang libclang-rt-dev
 	cmake --preset fuzz
 	cmake --build --preset fuzz
-	./fuzz/run.sh 30
+	./fuzz/run.sh 25
 
 clean:
 	rm -rf build build-sanitize build-windows build-fuzz

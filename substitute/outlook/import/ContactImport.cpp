@@ -35,12 +35,15 @@ bool IsNameChar(char c) {
 }
 
 // "[group.]NAME[;params]:value", with the group and name made of letters, digits and dashes.
-// libvformat reads a line with an empty group or name through a null pointer, so such a card
-// never reaches it.
+// libvformat reads a line with an empty group or name through a null pointer, and so it does a
+// line whose parameters hold more than one dot, so such a card never reaches it.
 bool IsPropertyLine(std::string_view line) {
   const size_t colon = line.find(':');
   if (colon == std::string_view::npos) return false;
-  std::string_view name = line.substr(0, std::min(colon, line.find(';')));
+  const size_t semicolon = std::min(colon, line.find(';'));
+  const std::string_view params = line.substr(semicolon, colon - semicolon);
+  if (std::count(params.begin(), params.end(), '.') > 1) return false;
+  std::string_view name = line.substr(0, semicolon);
   for (;;) {
     const size_t dot = name.find('.');
     const std::string_view part = name.substr(0, dot);
@@ -55,6 +58,7 @@ bool IsPropertyLine(std::string_view line) {
 std::vector<Card> SplitCards(std::string_view bytes) {
   std::vector<Card> cards;
   bool inside = false;
+  bool quotedPrintable = false;
   int lineNumber = 0;
   for (size_t pos = 0; pos < bytes.size();) {
     const size_t end = bytes.find('\n', pos);
@@ -70,10 +74,15 @@ std::vector<Card> SplitCards(std::string_view bytes) {
     const std::string_view content = LineContent(line);
     Card& card = cards.back();
     // A line that goes on from the one before: folded (it starts with a blank), or the rest of
-    // a 2.1 quoted-printable value whose line ended in "=".
+    // a 2.1 quoted-printable value whose line ended in "=". Only a property that declared that
+    // encoding breaks so: elsewhere the library reads the next line as a property of its own.
     const bool continued = !content.empty() && (content[0] == ' ' || content[0] == '\t');
     const bool softBreak =
-        !card.bytes.empty() && card.bytes.size() >= 3 && card.bytes[card.bytes.size() - 3] == '=';
+        quotedPrintable && card.bytes.size() >= 3 && card.bytes[card.bytes.size() - 3] == '=';
+    if (!continued && !softBreak) {
+      quotedPrintable =
+          UCase(content.substr(0, content.find(':'))).find("QUOTED-PRINTABLE") != std::string::npos;
+    }
     // The library ends a line at a lone carriage return too, which would make the rest of the
     // line a property of its own that was never checked.
     const bool loneReturn = content.find('\r') != std::string_view::npos;

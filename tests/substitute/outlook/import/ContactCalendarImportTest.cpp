@@ -76,8 +76,10 @@ TEST(ContactImportTest, CardsOfEachVersionGiveNameCompanyMailCategoriesAndTheFou
 }
 
 TEST(ContactImportTest, ACardWithALineThatIsNoPropertyIsSkippedAndTheNextOneRead) {
-  // An empty group and a lone carriage return once made the library read through a null pointer.
-  for (const char* bad : {".TEL:1", "N:Baker;Annie;\r.;;;", "no colon here"}) {
+  // An empty group, a lone carriage return and parameters with two dots once made the library
+  // read through a null pointer.
+  for (const char* bad : {".TEL:1", "N:Baker;Annie;\r.;;;", "no colon here",
+                          "D;..:", "EMAIL;X-A=a.b;X-B=c.d:anna@example.at"}) {
     SCOPED_TRACE(bad);
     const std::string text = std::string("BEGIN:VCARD\r\nFN:Bad\r\n") + bad +
                              "\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Good\r\nEND:VCARD\r\n";
@@ -88,6 +90,25 @@ TEST(ContactImportTest, ACardWithALineThatIsNoPropertyIsSkippedAndTheNextOneRead
     EXPECT_EQ(result.skipped[0].what, "card 1 (line 1)");
     EXPECT_EQ(result.skipped[0].why, "line 3 is not a vCard property");
   }
+}
+
+TEST(ContactImportTest, OnlyAQuotedPrintableValueGoesOnAfterALineEndingInEquals) {
+  const ImportedItems result = ParseVCards(
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;ENCODING=QUOTED-PRINTABLE:J=F6rg M=\r\n=FCller\r\n"
+      "END:VCARD\r\n"
+      "BEGIN:VCARD\r\nFN:Anna=\r\n.\r\nEND:VCARD\r\n");
+  ASSERT_EQ(result.items.size(), 1u);
+  EXPECT_EQ(Text(result.items[0], Prop::FullName), "Jörg Müller");
+  ASSERT_EQ(result.skipped.size(), 1u);
+  EXPECT_EQ(result.skipped[0].what, "card 2 (line 6)");
+  EXPECT_EQ(result.skipped[0].why, "line 8 is not a vCard property");
+}
+
+TEST(ContactImportTest, ACardWhoseParametersHoldOneDotIsStillRead) {
+  const ImportedItems result =
+      ParseVCards("BEGIN:VCARD\r\nFN:Anna\r\nEMAIL;X-LABEL=a.b:anna@example.at\r\nEND:VCARD\r\n");
+  ASSERT_EQ(result.items.size(), 1u);
+  EXPECT_EQ(Text(result.items[0], Prop::FullName), "Anna");
 }
 
 TEST(ContactImportTest, AFileWithoutCardsIsRefused) {
