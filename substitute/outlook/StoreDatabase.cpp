@@ -487,33 +487,39 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::string& path, Stor
     places.push_back({read.Int(1), parent, read.Int(3), folder});
     db->folderRows_.push_back(row);
   }
-  for (const Place& place : places) {
-    if (place.parent == 0) {
-      if (place.store < 0 || place.store >= static_cast<int64_t>(set.stores.size()) ||
-          set.stores[place.store]->root != nullptr) {
-        throw StoreFileError(path + ": folder " + std::to_string(place.folder->storedRow) +
-                             " is not in its place");
+  try {
+    for (const Place& place : places) {
+      if (place.parent == 0) {
+        if (place.store < 0 || place.store >= static_cast<int64_t>(set.stores.size()) ||
+            set.stores[place.store]->root != nullptr) {
+          throw StoreFileError(path + ": folder " + std::to_string(place.folder->storedRow) +
+                               " is not in its place");
+        }
+        set.stores[place.store]->root = place.folder;
+      } else {
+        const auto parent = byRow.find(place.parent);
+        if (parent == byRow.end() || parent->second == place.folder) {
+          throw StoreFileError(path + ": folder " + std::to_string(place.folder->storedRow) +
+                               " is not in its place");
+        }
+        parent->second->folders.push_back(place.folder);
       }
-      set.stores[place.store]->root = place.folder;
-    } else {
-      const auto parent = byRow.find(place.parent);
-      if (parent == byRow.end() || parent->second == place.folder) {
-        throw StoreFileError(path + ": folder " + std::to_string(place.folder->storedRow) +
-                             " is not in its place");
+    }
+    size_t reachable = 0;
+    for (const auto& store : set.stores) {
+      if (store->root == nullptr || store->root->name != store->name) {
+        throw StoreFileError(path + ": the store " + store->name + " has no root folder");
       }
-      parent->second->folders.push_back(place.folder);
     }
+    set.Link();
+    set.ForEachFolder([&](FolderData&) { ++reachable; });
+    // A folder whose parents go round in a circle is reached from no store.
+    if (reachable != places.size()) throw StoreFileError(path + ": the folders do not form a tree");
+  } catch (...) {
+    // Folders that point at each other in a circle would keep each other alive.
+    for (const Place& place : places) place.folder->folders.clear();
+    throw;
   }
-  size_t reachable = 0;
-  for (const auto& store : set.stores) {
-    if (store->root == nullptr || store->root->name != store->name) {
-      throw StoreFileError(path + ": the store " + store->name + " has no root folder");
-    }
-  }
-  set.Link();
-  set.ForEachFolder([&](FolderData&) { ++reachable; });
-  // A folder whose parents go round in a circle is reached from no store.
-  if (reachable != places.size()) throw StoreFileError(path + ": the folders do not form a tree");
   set.ForEachFolder([&](FolderData& folder) { InstallLoader(c, folder); });
   {
     Statement read(*c, "SELECT value FROM meta WHERE key = 'highestEntryId'");
