@@ -74,7 +74,12 @@ void frmOptions::Save() {
     G().gobjRegistry->SetValue(
         G().gstrRegFolders, "AllFolders",
         std::to_string(chkAllFolder.Value()) + std::to_string(chkContextMenu.Value()), type);
-    type = 1;
+  } catch (...) {
+    HandleError(G().gobjLib.get(), "frmOptions.SaveSettings");
+  }
+  // A value of its own, so that a failed write of the other options does not lose this one.
+  try {
+    int32_t type = 1;
     G().gobjRegistry->SetValue(G().gstrRegFolders, "TabCounts",
                                chkTabCounts.Value() != 0 ? "1" : "0", type);
   } catch (...) {

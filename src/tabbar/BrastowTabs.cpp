@@ -581,7 +581,16 @@ std::string BrastowTabs::TabTerm(int16_t position, int32_t index) const {
 std::string BrastowTabs::TabOwnFilter(int16_t position, int32_t index) {
   const CTabPtr& bar = mvarBars_[static_cast<size_t>(position)];
   if (!bar || !bar->Views()) return TabTerm(position, index);
-  return GetViewFilter(bar->tabs->Item(index).TabFilter);
+  const std::string& viewName = bar->tabs->Item(index).TabFilter;
+  std::string filter = GetViewFilter(viewName);
+  // Switching to a completed-tasks view without a filter of its own puts the clause in place,
+  // so that is what the tab shows.
+  if (mvarFolderTabs_->Folder()->DefaultItemType() == host::olTaskItem &&
+      InStr(viewName, "completed", Compare::Text) > 0 &&
+      (Trim(filter).empty() || Trim(filter) == Trim(kFolderFilterGuard))) {
+    filter = kCompletedTasksClause;
+  }
+  return filter;
 }
 
 std::string BrastowTabs::BaseCaption(int16_t position, int32_t index) const {

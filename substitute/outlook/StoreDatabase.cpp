@@ -444,7 +444,7 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::string& path, Stor
     const bool ours =
         sqlite3_prepare_v2(c->db, "SELECT value FROM meta WHERE key = 'format'", -1, &probe,
                            nullptr) == SQLITE_OK &&
-        sqlite3_step(probe) == SQLITE_ROW &&
+        sqlite3_step(probe) == SQLITE_ROW && sqlite3_column_text(probe, 0) != nullptr &&
         std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(probe, 0)), kFormat) == 0;
     sqlite3_finalize(probe);
     if (!ours) throw StoreFileError(path + ": " + notOurs);

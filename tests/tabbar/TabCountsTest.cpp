@@ -136,5 +136,28 @@ TEST_F(TabCountsTest, AViewsBarCountsWhatEachViewWouldShow) {
   EXPECT_EQ(Tabs()->TabCounts()[1], (std::vector<int64_t>{2, 1}));  // Messages, Unread of Anna
 }
 
+TEST_F(TabCountsTest, ACompletedTasksViewCountsOnlyTheCompletedTasks) {
+  Prepare();
+  Data("\\\\Mailbox\\Tasks")
+      .views.push_back({"Completed Tasks", outlook::MakeViewXml("Completed Tasks", 3, "")});
+  StartWithoutPrompts();
+  auto tasks = Folder("\\\\Mailbox\\Tasks");
+  CTab filters;
+  filters.SetEnable(1);
+  filters.AddNewTab({"Report", "\"urn:schemas:httpmail:subject\" LIKE '%report%'", ""});
+  SaveMySettings(tasks, filters, 0);
+  CTab views;
+  views.SetEnable(1);
+  views.LetViews(true, tasks);
+  SaveMySettings(tasks, views, 1);
+  SetFolderValue(tasks->EntryID(), "111110010000");
+  Window()->SetCurrentFolder(tasks);
+  loop_.FastForwardBy(200);
+  ExpectCountsOfWhatEachTabShows();
+  const auto counts = Tabs()->TabCounts()[1];
+  ASSERT_EQ(Strip(1), "*Simple List | Completed Tasks");
+  EXPECT_EQ(counts, (std::vector<int64_t>{3, 2}));  // t1 t2 t3; t1 t3
+}
+
 }  // namespace
 }  // namespace kov

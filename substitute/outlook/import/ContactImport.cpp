@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "base/Text.h"
+#include "outlook/import/Charset.h"
 
 namespace kov::outlook::import {
 namespace {
@@ -153,17 +154,11 @@ Params ParamsOf(VF_PROP_T* prop) {
   return params;
 }
 
-bool IsUtf8(const std::string& text) { return FromCodePoints(ToCodePoints(text)) == text; }
-
-// A value as UTF-8: 2.1 cards name their charset; text that is not UTF-8 is taken as the
-// Windows code page older address books wrote.
+// A value as UTF-8: 2.1 cards name their charset (KOI8-R, Shift_JIS, ...), later ones are UTF-8.
 std::string Value(VF_PROP_T* prop, uint32_t index, const Params& params) {
   const char* raw = vf_get_prop_value_string(prop, index);
   if (raw == nullptr) return "";
-  std::string text = raw;
-  const bool declaredUtf8 = params.charset.empty() || params.charset == "UTF-8";
-  if (!declaredUtf8 || !IsUtf8(text)) text = FromAnsi(text);
-  return Trim(Unescape(text));
+  return Trim(Unescape(ToUtf8(raw, params.charset)));
 }
 
 struct Address {

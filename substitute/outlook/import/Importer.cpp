@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "base/Text.h"
@@ -70,21 +71,32 @@ Parsed ReadMaildir(const std::string& path, const std::function<void(const std::
   std::error_code ec;
   if (!fs::is_directory(path, ec)) throw ImportFormatError(path + " is not a folder");
   std::vector<fs::path> files;
+  Parsed parsed;
   bool maildir = false;
-  for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::end(it);
-       it.increment(ec)) {
+  // A folder that cannot be read, or a link to nowhere, is named and skipped; the messages
+  // around it still come in.
+  auto it =
+      fs::recursive_directory_iterator(path, fs::directory_options::skip_permission_denied, ec);
+  if (ec) throw ImportFormatError("cannot read " + path + ": " + ec.message());
+  for (; it != fs::end(it); it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (it->is_directory(ec)) {
+    std::error_code entry;
+    if (it->is_directory(entry)) {
       if (name == "cur" || name == "new") maildir = true;
       continue;
     }
-    if (it->is_regular_file(ec) && !name.starts_with(".")) files.push_back(it->path());
+    if (it->is_regular_file(entry) && !name.starts_with(".")) {
+      files.push_back(it->path());
+    } else if (entry || it->is_symlink(entry)) {
+      parsed.items.skipped.push_back(
+          {fs::relative(it->path(), path, entry).string(), "cannot be read"});
+    }
   }
-  if (ec) throw ImportFormatError("cannot read " + path + ": " + ec.message());
+  if (ec)
+    parsed.items.skipped.push_back({"the rest of " + path, "cannot be read: " + ec.message()});
   if (!maildir) throw ImportFormatError("not a Maildir: " + path + " has no cur/ or new/ folder");
   std::sort(files.begin(), files.end());
 
-  Parsed parsed;
   Progress progress(print, "messages", files.size());
   int replied = 0;
   for (const fs::path& file : files) {
@@ -118,24 +130,6 @@ Parsed ReadMaildir(const std::string& path, const std::function<void(const std::
   return parsed;
 }
 
-// ParseMbox's work, message by message, so that a long file shows its progress.
-ImportedItems ReadMbox(const std::string& bytes,
-                       const std::function<void(const std::string&)>& print) {
-  const std::vector<MboxMessage> messages = SplitMbox(bytes);
-  ImportedItems result;
-  Progress progress(print, "messages", messages.size());
-  for (size_t i = 0; i < messages.size(); ++i) {
-    ParsedMessage parsed = ParseMailMessage(messages[i].bytes);
-    progress.Step();
-    if (!parsed.error.empty()) {
-      result.skipped.push_back({MboxMessageName(i, messages[i]), parsed.error});
-      continue;
-    }
-    result.items.push_back(std::move(parsed.item));
-  }
-  return result;
-}
-
 }  // namespace
 
 std::optional<ImportFormat> ImportFormatByName(const std::string& name) {
@@ -159,6 +153,9 @@ ImportReport ImportInto(StoreSet& stores, ImportFormat format, const std::string
     throw ImportFormatError("a folder path starts with \\\\ and the store's name: " + folderPath);
   }
   const std::vector<std::string> names = Split(folderPath.substr(2), "\\");
+  if (names.empty() || names[0].empty()) {
+    throw ImportFormatError("a folder path starts with \\\\ and the store's name: " + folderPath);
+  }
   StoreData* store = nullptr;
   for (const auto& candidate : stores.stores) {
     if (TextEquals(candidate->name, names[0])) store = candidate.get();
@@ -185,9 +182,13 @@ ImportReport ImportInto(StoreSet& stores, ImportFormat format, const std::string
     case ImportFormat::Maildir:
       parsed = ReadMaildir(path, progress);
       break;
-    case ImportFormat::Mbox:
-      parsed.items = ReadMbox(ReadFile(path), progress);
-      break;
+    case ImportFormat::Mbox: {
+      std::optional<Progress> shown;
+      parsed.items = ParseMbox(ReadFile(path), [&](size_t, size_t total) {
+        if (!shown) shown.emplace(progress, "messages", total);
+        shown->Step();
+      });
+    } break;
     case ImportFormat::VCard:
       parsed.itemType = kContact;
       parsed.items = ParseVCards(ReadFile(path));

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "base/Text.h"
+#include "outlook/import/Charset.h"
 
 namespace kov::outlook::import {
 namespace {
@@ -31,7 +32,9 @@ void InitGMime() {
   std::call_once(once, [] { g_mime_init(); });
 }
 
-std::string Text(const char* text) { return text == nullptr ? "" : std::string(text); }
+// GMime decodes what names its charset; a part or header that names none, or an unknown one,
+// comes through as raw 8-bit bytes.
+std::string Text(const char* text) { return text == nullptr ? "" : ToUtf8(text); }
 
 // A header shown on one line: the white space a folded header kept ("subject\tcontinued") is a
 // blank to the reader.
@@ -308,11 +311,13 @@ std::vector<MboxMessage> SplitMbox(std::string_view bytes) {
   return messages;
 }
 
-ImportedItems ParseMbox(std::string_view bytes) {
+ImportedItems ParseMbox(std::string_view bytes,
+                        const std::function<void(size_t done, size_t total)>& progress) {
   ImportedItems result;
   const std::vector<MboxMessage> messages = SplitMbox(bytes);
   for (size_t i = 0; i < messages.size(); ++i) {
     ParsedMessage parsed = ParseMailMessage(messages[i].bytes);
+    if (progress) progress(i + 1, messages.size());
     if (!parsed.error.empty()) {
       result.skipped.push_back({MboxMessageName(i, messages[i]), parsed.error});
       continue;

@@ -2,6 +2,7 @@
 // items, through GMime. Texts come out as UTF-8 whatever the charset the message declared.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ std::vector<MboxMessage> SplitMbox(std::string_view bytes);
 std::string MboxMessageName(size_t index, const MboxMessage& message);
 
 // The whole of an mbox file: every message read or skipped with its number and line.
-ImportedItems ParseMbox(std::string_view bytes);
+// `progress`, when given, hears after each message how many are done of how many.
+ImportedItems ParseMbox(std::string_view bytes,
+                        const std::function<void(size_t done, size_t total)>& progress = {});
 
 }  // namespace kov::outlook::import

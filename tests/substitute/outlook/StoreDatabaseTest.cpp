@@ -165,6 +165,12 @@ TEST(StoreDatabase, AForeignOrDamagedDatabaseIsRefusedAndLeftAsItWas) {
          Sql(p, "CREATE TABLE meta(key TEXT, value TEXT); INSERT INTO meta VALUES('a', 'b')");
        },
        "is not a store database of this program"},
+      {"a format without a value",
+       [](const std::string& p) {
+         std::filesystem::remove(p);
+         Sql(p, "CREATE TABLE meta(key TEXT, value TEXT); INSERT INTO meta VALUES('format', NULL)");
+       },
+       "is not a store database of this program"},
       {"a folder's settings",
        [](const std::string& p) { Sql(p, "UPDATE folders SET settings = '{'"); }, "not valid JSON"},
       {"a folder without its parent",

@@ -31,6 +31,10 @@ constexpr const char* kCards =
     "ADR:;;Weg 4;Z=FCrich;;;CH\r\n"
     "END:VCARD\r\n"
     "BEGIN:VCARD\r\n"
+    "VERSION:2.1\r\n"
+    "N;CHARSET=KOI8-R:\xed\xc9\xd2;\xf0\xc5\xd4\xd2\r\n"
+    "END:VCARD\r\n"
+    "BEGIN:VCARD\r\n"
     "VERSION:4.0\r\n"
     "TEL:+43 1 234\r\n"
     "END:VCARD\r\n"
@@ -44,7 +48,7 @@ constexpr const char* kCards =
 
 TEST(ContactImportTest, CardsOfEachVersionGiveNameCompanyMailCategoriesAndTheFourAddresses) {
   const ImportedItems result = ParseVCards(kCards);
-  ASSERT_EQ(result.items.size(), 3u);
+  ASSERT_EQ(result.items.size(), 4u);
   const ItemData& anna = result.items[0];
   EXPECT_EQ(Text(anna, Prop::FullName), "Anna Maria Berger");
   EXPECT_EQ(Text(anna, Prop::CompanyName), "Berger, Huber & Co.");
@@ -63,15 +67,18 @@ TEST(ContactImportTest, CardsOfEachVersionGiveNameCompanyMailCategoriesAndTheFou
   EXPECT_EQ(Text(joerg, Prop::BusinessAddressCountry), "CH");
   EXPECT_EQ(Text(joerg, Prop::MailingAddressCountry), "CH");
 
+  // A charset other than UTF-8 or the Windows code page is converted, not guessed.
+  EXPECT_EQ(Text(result.items[2], Prop::FullName), "Петр Мир");
+
   // 4.0 gives an address without a type no meaning: it is kept as the other address.
-  const ItemData& zoe = result.items[2];
+  const ItemData& zoe = result.items[3];
   EXPECT_EQ(Text(zoe, Prop::OtherAddressCity), "Linz");
   EXPECT_EQ(Text(zoe, Prop::BusinessAddressCity), "<unset>");
 
   ASSERT_EQ(result.skipped.size(), 2u);
-  EXPECT_EQ(result.skipped[0].what, "card 3 (line 19)");
+  EXPECT_EQ(result.skipped[0].what, "card 4 (line 23)");
   EXPECT_EQ(result.skipped[0].why, "no name, company or e-mail address");
-  EXPECT_EQ(result.skipped[1].what, "card 5 (line 28)");
+  EXPECT_EQ(result.skipped[1].what, "card 6 (line 32)");
   EXPECT_EQ(result.skipped[1].why, "no END:VCARD line");
 }
 

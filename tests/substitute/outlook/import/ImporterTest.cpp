@@ -28,8 +28,8 @@ std::string Message(const std::string& subject) {
   return "From: Anna <anna@example.at>\nSubject: " + subject + "\n\nbody\n";
 }
 
-// A Maildir++ tree: the top Maildir and one sub-folder, with a message delivered halfway and a
-// stray file beside the Maildir folders.
+// A Maildir++ tree: the top Maildir and one sub-folder, with a message delivered halfway, a
+// stray file beside the Maildir folders and a link to a message that is gone.
 void WriteMaildir(const fs::path& root) {
   for (const char* folder : {"cur", "new", "tmp", ".Lists/cur", ".Lists/new"}) {
     fs::create_directories(root / folder);
@@ -41,6 +41,7 @@ void WriteMaildir(const fs::path& root) {
   WriteBytes((root / "tmp/5.M5").string(), Message("half"));
   WriteBytes((root / ".Lists/cur/6.M6:2,RS").string(), Message("replied"));
   WriteBytes((root / "stray").string(), Message("stray"));
+  fs::create_symlink(root / "gone", root / "cur/7.M7:2,S");
 }
 
 TEST(ImporterTest, AMaildirTreeGoesIntoANewMailFolderWithWhatWasLeftOutNamed) {
@@ -66,11 +67,13 @@ TEST(ImporterTest, AMaildirTreeGoesIntoANewMailFolderWithWhatWasLeftOutNamed) {
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"replied False 0", "read False 0", "flagged True 2",
                                             "new True 0"}));
-  ASSERT_EQ(report.skipped.size(), 3u);
-  EXPECT_EQ(report.skipped[0].what, "cur/3.M3:2,S");
-  EXPECT_EQ(report.skipped[1].what, "stray");
-  EXPECT_EQ(report.skipped[1].why, "not in a cur/ or new/ folder");
-  EXPECT_EQ(report.skipped[2].why, "still being delivered (in tmp/)");
+  ASSERT_EQ(report.skipped.size(), 4u);
+  EXPECT_EQ(report.skipped[0].what, "cur/7.M7:2,S");
+  EXPECT_EQ(report.skipped[0].why, "cannot be read");
+  EXPECT_EQ(report.skipped[1].what, "cur/3.M3:2,S");
+  EXPECT_EQ(report.skipped[2].what, "stray");
+  EXPECT_EQ(report.skipped[2].why, "not in a cur/ or new/ folder");
+  EXPECT_EQ(report.skipped[3].why, "still being delivered (in tmp/)");
   ASSERT_EQ(report.notes.size(), 1u);
   EXPECT_EQ(report.notes[0], "messages marked replied (R), a mark the stand-in does not keep: 1");
 }
@@ -113,6 +116,8 @@ TEST(ImporterTest, InputRefusedAsAWholeLeavesTheStoresAsTheyWere) {
       {ImportFormat::ICalendar, temp / "cal.ics", "\\\\Mailbox\\Inbox"},  // mail folder
       {ImportFormat::Maildir, temp / "mail", "\\\\Nowhere\\Inbox"},       // no such store
       {ImportFormat::Maildir, temp / "mail", "Mailbox\\Inbox"},           // not a folder path
+      {ImportFormat::Maildir, temp / "mail", "\\\\"},                     // no store named
+      {ImportFormat::Maildir, temp / "mail", "\\\\\\Inbox"},              // an empty store name
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + " -> " + c.folder);

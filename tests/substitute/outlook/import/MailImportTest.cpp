@@ -66,6 +66,18 @@ TEST(MailImportTest, EncodedHeadersRecipientsTimesAndAttachmentsAreReadAsTheHost
   EXPECT_EQ(Number(item, Prop::FlagStatus), 0);
 }
 
+// A store file holds only UTF-8: bytes a writer sent without naming their charset must not
+// come in raw, or the next save of the store would fail.
+TEST(MailImportTest, EightBitTextWithoutACharsetIsReadAsTheWindowsCodePage) {
+  const ParsedMessage parsed = ParseMailMessage(
+      "From: J\xf6rg <j@example.de>\nSubject: Gr\xfc\xdf"
+      "e\n\nSch\xf6n\n");
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(Text(parsed.item, Prop::Subject), "Grüße");
+  EXPECT_EQ(Text(parsed.item, Prop::SenderName), "Jörg");
+  EXPECT_EQ(Text(parsed.item, Prop::Body), "Schön\n");
+}
+
 TEST(MailImportTest, WhatIsNoMessageIsRefusedWithAReason) {
   for (const char* bytes : {"", "\n\nno header at all, only text\n", "\x01\x02\x03"}) {
     SCOPED_TRACE(bytes);
