@@ -149,7 +149,7 @@ FakeMailHost::FakeMailHost() {
   ns.methods["pickfolder"] = [](auto&) { return AutoValue(Dispatch()); };
 
   auto allBars = std::make_shared<std::vector<Dispatch>>();
-  for (const char* name : {"Standard", "Menu Bar", "Context Menu"})
+  for (const char* name : {"Standard", "Tools", "Help", "Context Menu"})
     allBars->push_back(MakeBar(name, controls));
   FakeAutomation::Of(commandBars).methods["item"] = [allBars](auto& args) {
     for (const Dispatch& bar : *allBars) {
@@ -176,8 +176,13 @@ FakeMailHost::FakeMailHost() {
     FakeAutomation::Of(explorer).Fire(kBeforeFolderSwitchId, args, 2);
     return cancel == VARIANT_FALSE;
   };
-  FakeAutomation::Of(explorers).methods["count"] = [](auto&) { return AutoValue(1); };
-  FakeAutomation::Of(explorers).methods["item"] = [this](auto&) { return AutoValue(explorer); };
+  FakeAutomation::Of(explorers).methods["count"] = [this](auto&) {
+    return AutoValue(windowOpen_ ? 1 : 0);
+  };
+  FakeAutomation::Of(explorers).methods["item"] = [this](auto&) {
+    if (!windowOpen_) throw ComError::Vb(vberr::InvalidProcedureCall);
+    return AutoValue(explorer);
+  };
 
   auto& a = FakeAutomation::Of(application);
   a.properties["version"] = "11.0.5608";
@@ -203,6 +208,12 @@ bool FakeMailHost::SwitchTo(const std::string& name) {
   if (!e.puts.at("currentfolder")(target)) return false;
   e.properties["currentfolder"] = target;
   return true;
+}
+
+void FakeMailHost::CloseWindow() {
+  FakeAutomation::Of(explorer).Fire(kCloseId, nullptr, 0);
+  windowOpen_ = false;
+  FakeAutomation::Of(application).properties["activeexplorer"] = Dispatch();
 }
 
 Dispatch FakeMailHost::ControlByTag(const std::string& tag) const {

@@ -44,10 +44,15 @@ struct FakeMailHost {
   bool SwitchTo(const std::string& name);
   // The person clicks a button (found by its tag): Click(Ctrl, CancelDefault).
   bool ClickControl(const std::string& tag);
+  // The person closes the window: Close goes out, and the client has no window left.
+  void CloseWindow();
   win32::Dispatch ControlByTag(const std::string& tag) const;
   std::string CurrentFolderName() const;
 
   static win32::AutoValue Prop(const win32::Dispatch& object, const char* name);
+
+ private:
+  bool windowOpen_ = true;
 };
 
 }  // namespace kov::wintest

@@ -87,6 +87,19 @@ host::ClassRegistry::Factory ForeignClass(const std::string& progId) {
   };
 }
 
+// The add-in's timers (the deferred reselection, the registry's deferral, the terminate timer) run
+// in our message loop; a thread timer of the UI thread lets that loop run whenever the client
+// dispatches its window messages, as the add-in's own windows' timers would.
+void CALLBACK RunAddinTimers(HWND, UINT, UINT_PTR, DWORD) {
+  try {
+    MessageLoop::Current().DoEvents();
+  } catch (...) {
+    // Every timer handler guards itself; nothing may reach the client's message loop.
+  }
+}
+
+constexpr UINT kTimerPeriodMs = 50;
+
 struct Runtime {
   Win32Os os;
   os::OsServices services = os.Services();
@@ -110,6 +123,7 @@ struct Runtime {
     MessageLoop::Install(&loop);
     forms::InstallModalDriver(&user);
     installed = std::make_unique<ScopedProcessState>(state);
+    SetTimer(nullptr, 0, kTimerPeriodMs, &RunAddinTimers);
   }
 };
 
