@@ -123,15 +123,25 @@ struct Runtime {
     MessageLoop::Install(&loop);
     forms::InstallModalDriver(&user);
     installed = std::make_unique<ScopedProcessState>(state);
-    SetTimer(nullptr, 0, kTimerPeriodMs, &RunAddinTimers);
   }
 };
+
+// The thread timer that runs the add-in's timers; 0 while none is set.
+UINT_PTR gPump = 0;
 
 }  // namespace
 
 void EnsureAddinRuntime() {
   static Runtime* runtime = new Runtime;  // lives as long as the DLL: the host may call late
   (void)runtime;
+  if (gPump == 0) gPump = SetTimer(nullptr, 0, kTimerPeriodMs, &RunAddinTimers);
+}
+
+void StopAddinTimers() {
+  // The timer's procedure is in this DLL, which the client may unload once nothing of it is
+  // connected: a timer left set would then call into freed code.
+  if (gPump != 0) KillTimer(nullptr, gPump);
+  gPump = 0;
 }
 
 }  // namespace kov::win32

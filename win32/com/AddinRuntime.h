@@ -5,8 +5,11 @@
 
 namespace kov::win32 {
 
-// Installs everything on first use; later calls do nothing. Raises when a service cannot be
-// made (the caller turns that into an HRESULT).
+// Installs everything on first use and (again) starts running the add-in's timers from the
+// client's message loop. Raises when a service cannot be made (the caller turns that into an
+// HRESULT). Must be called on the client's UI thread.
 void EnsureAddinRuntime();
+// Stops running the add-in's timers, once the add-in is disconnected.
+void StopAddinTimers();
 
 }  // namespace kov::win32

@@ -56,6 +56,7 @@ class Counted {
 class Connection final : public IExtensibility2, private Counted {
  public:
   ~Connection() override {
+    if (addin_ != nullptr) StopAddinTimers();  // released without a disconnection
     ReleaseAddin();
     ReleaseApplication();
   }
@@ -167,6 +168,7 @@ class Connection final : public IExtensibility2, private Counted {
   HRESULT STDMETHODCALLTYPE OnDisconnection(int mode, SAFEARRAY**) override {
     return Guarded([&]() -> HRESULT {
       if (auto* extensibility = Extensibility()) extensibility->OnDisconnection(mode, Variant());
+      if (addin_ != nullptr) StopAddinTimers();
       ReleaseAddin();
       ReleaseApplication();
       return S_OK;
