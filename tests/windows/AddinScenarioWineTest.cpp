@@ -119,6 +119,7 @@ TEST(AddinScenarioWine, StartEnterAFolderTurnTabsOnAndQuit) {
                   .find("KovelinOrganizer.html"),
               std::string::npos);
     EXPECT_EQ(host.CurrentFolderName(), "Inbox");
+    EXPECT_TRUE(FakeMailHost::Prop(tabs, "state") == AutoValue(-1));  // shown pressed
     EXPECT_EQ(RegText("EID-Inbox").substr(0, 1), "1");
 
     // Quitting closes the window, which gives the folder its plain item list back, then
