@@ -21,9 +21,10 @@ test-sanitize: deps
 	cmake --build --preset sanitize
 	ctest --preset sanitize
 
-# The portable parts cross-built for Windows with mingw-w64, their tests run under Wine.
+# The portable parts and the add-in cross-built for Windows with mingw-w64, their tests run under
+# Wine. dpkg-dev unpacks the Debian source packages this build compiles itself (pugixml).
 test-windows:
-	@./tools/install-deps.sh mingw-w64 wine wine64 googletest
+	@./tools/install-deps.sh mingw-w64 wine wine64 googletest dpkg-dev
 	cmake --preset windows
 	cmake --build --preset windows
 	./tests/windows/run-under-wine.sh build-windows/bin

@@ -16,8 +16,9 @@ std::string VersionText() {
 
 std::string GeneralDateNow() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  // Everything runs on the UI thread, so localtime's shared result is safe here (and it is the
+  // one spelling both the C library of Linux and that of Windows have).
+  const std::tm local = *std::localtime(&now);
   char text[48];
   if (local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0) {
     std::snprintf(text, sizeof text, "%d/%d/%d", local.tm_mon + 1, local.tm_mday,

@@ -147,6 +147,9 @@ HRESULT FakeAutomation::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
     for (UINT i = 0; i < argc; ++i)
       args.push_back(win32::FromVariant(params->rgvarg[argc - 1 - i]));
     if ((flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0) {
+      if (const auto hook = puts.find(name); hook != puts.end() && !hook->second(args.at(0))) {
+        return S_OK;
+      }
       properties[name] = args.at(0);
       return S_OK;
     }

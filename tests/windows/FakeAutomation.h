@@ -36,6 +36,9 @@ class FakeAutomation final : public IDispatch,
 
   std::map<std::string, win32::AutoValue> properties;  // keyed in lower case
   std::map<std::string, Method> methods;               // keyed in lower case
+  // A property write the test watches: the hook sees the value first and answers whether the
+  // property takes it (a folder switch that an event handler cancelled does not).
+  std::map<std::string, std::function<bool(const win32::AutoValue&)>> puts;  // lower case
   bool HasSink() const { return sink_ != nullptr; }
   // Raises an event with arguments in declared order; by-reference ones are VARIANT_BOOL*.
   HRESULT Fire(DISPID id, VARIANT* argsLastFirst, UINT count);

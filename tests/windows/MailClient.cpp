@@ -50,6 +50,20 @@ void MailClient::Note(const std::string& progId, const char* step, HRESULT hr) {
   log_.push_back(progId + " " + step + " " + code);
 }
 
+bool MailClient::PumpUntil(const std::function<bool()>& done, unsigned timeoutMs) {
+  const ULONGLONG until = GetTickCount64() + timeoutMs;
+  while (!done()) {
+    if (GetTickCount64() >= until) return false;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+  return true;
+}
+
 void MailClient::Start() {
   for (const std::string& progId : ListedAddins()) {
     const std::wstring wide(progId.begin(), progId.end());

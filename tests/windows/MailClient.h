@@ -5,6 +5,7 @@
 
 #include <oaidl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ class MailClient {
   void Start();
   // OnBeginShutdown to every connected add-in, then OnDisconnection, then lets go of them.
   void Quit();
+
+  // Dispatches window messages, as the client's UI thread does between the person's actions,
+  // until `done` answers true or `timeoutMs` passes; answers whether `done` was reached.
+  bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs);
 
   // One line per call: "<ProgID> <step> <HRESULT in hex>".
   const std::vector<std::string>& Log() const { return log_; }

@@ -9,9 +9,14 @@
 #include <cwchar>
 #include <string>
 
+#include "addin/ClassFactory.h"
+#include "base/Variant.h"
+#include "host/AddIn.h"
 #include "win32/Win32Services.h"
+#include "win32/com/AddinRuntime.h"
 #include "win32/com/Extensibility.h"
 #include "win32/com/ServerRegistration.h"
+#include "win32/host/DispatchHost.h"
 
 namespace kov::win32 {
 namespace {
@@ -45,12 +50,16 @@ class Counted {
   std::atomic<long> refs_{1};
 };
 
-// The connection object. It keeps the client's Application between connection and
-// disconnection; the system proper reaches the client through it once the dispatch backend of
-// the host interfaces is wired in.
+// The connection object: the COM face of the add-in's own connection object (dsrBrastow), which
+// reaches the client's Application through the late-binding backend. Every call is passed on
+// inside a guard, so whatever the add-in does, the client gets an HRESULT back.
 class Connection final : public IExtensibility2, private Counted {
  public:
-  ~Connection() override { ReleaseApplication(); }
+  ~Connection() override {
+    if (addin_ != nullptr) StopAddinTimers();  // released without a disconnection
+    ReleaseAddin();
+    ReleaseApplication();
+  }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
     if (out == nullptr) return E_POINTER;
@@ -112,7 +121,10 @@ class Connection final : public IExtensibility2, private Counted {
           IDispatch* application = app.vt == VT_DISPATCH                ? app.pdispVal
                                    : app.vt == (VT_DISPATCH | VT_BYREF) ? *app.ppdispVal
                                                                         : nullptr;
-          return OnConnection(application, kExtCmStartup, nullptr, nullptr);
+          VARIANT& mode = arg(1);
+          const int connectMode =
+              mode.vt == VT_I4 ? static_cast<int>(mode.lVal) : int{kExtCmStartup};
+          return OnConnection(application, connectMode, nullptr, nullptr);
         }
         case kDispOnDisconnection:
           if (argc != 2) return DISP_E_BADPARAMCOUNT;
@@ -121,33 +133,64 @@ class Connection final : public IExtensibility2, private Counted {
         case kDispOnStartupComplete:
         case kDispOnBeginShutdown:
           if (argc != 1) return DISP_E_BADPARAMCOUNT;
-          return id == kDispOnBeginShutdown ? OnBeginShutdown(nullptr) : S_OK;
+          return id == kDispOnBeginShutdown     ? OnBeginShutdown(nullptr)
+                 : id == kDispOnStartupComplete ? OnStartupComplete(nullptr)
+                                                : OnAddInsUpdate(nullptr);
         default:
           return DISP_E_MEMBERNOTFOUND;
       }
     });
   }
 
-  HRESULT STDMETHODCALLTYPE OnConnection(IDispatch* application, int, IDispatch*,
+  HRESULT STDMETHODCALLTYPE OnConnection(IDispatch* application, int mode, IDispatch*,
                                          SAFEARRAY**) override {
     // Without an Application there is nothing to connect to; the client is told so instead of
     // the add-in failing later on a reference it never had.
     if (application == nullptr) return E_POINTER;
-    ReleaseApplication();
-    application->AddRef();
-    application_ = application;
-    return S_OK;
+    return Guarded([&]() -> HRESULT {
+      EnsureAddinRuntime();
+      ReleaseAddin();
+      ReleaseApplication();
+      application->AddRef();
+      application_ = application;
+      addin_ = CreateKovelinObject("Kovelin.dsrBrastow");
+      auto* extensibility = dynamic_cast<host::IDTExtensibility2*>(addin_.get());
+      if (extensibility == nullptr) return E_FAIL;
+      // The client's COMAddIn.Object is to hold this object: the connection is the add-in's
+      // automation face.
+      InstallHostFace([this, published = addin_.get()](const host::ObjectPtr& object) {
+        return object.get() == published ? Dispatch(static_cast<IDispatch*>(this)) : Dispatch();
+      });
+      extensibility->OnConnection(ApplicationOver(Dispatch(application)), mode, nullptr, Variant());
+      return S_OK;
+    });
   }
-  HRESULT STDMETHODCALLTYPE OnDisconnection(int, SAFEARRAY**) override {
-    ReleaseApplication();
-    return S_OK;
+  HRESULT STDMETHODCALLTYPE OnDisconnection(int mode, SAFEARRAY**) override {
+    return Guarded([&]() -> HRESULT {
+      if (auto* extensibility = Extensibility()) extensibility->OnDisconnection(mode, Variant());
+      if (addin_ != nullptr) StopAddinTimers();
+      ReleaseAddin();
+      ReleaseApplication();
+      return S_OK;
+    });
   }
-  HRESULT STDMETHODCALLTYPE OnAddInsUpdate(SAFEARRAY**) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE OnStartupComplete(SAFEARRAY**) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnAddInsUpdate(SAFEARRAY**) override {
+    return Guarded([&]() -> HRESULT {
+      if (auto* extensibility = Extensibility()) extensibility->OnAddInsUpdate(Variant());
+      return S_OK;
+    });
+  }
+  HRESULT STDMETHODCALLTYPE OnStartupComplete(SAFEARRAY**) override {
+    return Guarded([&]() -> HRESULT {
+      if (auto* extensibility = Extensibility()) extensibility->OnStartupComplete(Variant());
+      return S_OK;
+    });
+  }
   HRESULT STDMETHODCALLTYPE OnBeginShutdown(SAFEARRAY**) override {
-    // Whichever of shut-down and disconnection comes first lets go; the second finds nothing.
-    ReleaseApplication();
-    return S_OK;
+    return Guarded([&]() -> HRESULT {
+      if (auto* extensibility = Extensibility()) extensibility->OnBeginShutdown(Variant());
+      return S_OK;
+    });
   }
 
  private:
@@ -156,7 +199,16 @@ class Connection final : public IExtensibility2, private Counted {
     application_ = nullptr;
   }
 
+  host::IDTExtensibility2* Extensibility() const {
+    return dynamic_cast<host::IDTExtensibility2*>(addin_.get());
+  }
+  void ReleaseAddin() {
+    if (addin_ != nullptr) InstallHostFace(nullptr);
+    addin_.reset();
+  }
+
   IDispatch* application_ = nullptr;
+  host::ObjectPtr addin_;
 };
 
 // The tab-bar control and the options page as the client and the home page create them. Their

@@ -1,0 +1,138 @@
+// A user's session with the add-in inside Kovelin.dll: the mail client loads it at start-up with
+// its dispatch-exposed object model and the messaging components installed, the person enters a
+// folder, answers the first-entry prompt, turns tabs on with the "Tab&s" button, and quits. The
+// add-in's modal windows are answered by a script given to the DLL; the add-in keeps its state
+// for the life of the process, as in the client, so the session is one story.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "FakeMailHost.h"
+#include "FakeMessaging.h"
+#include "MailClient.h"
+
+namespace {
+
+using kov::Variant;
+using kov::win32::AutoValue;
+using kov::win32::Dispatch;
+using kov::wintest::FakeAutomation;
+using kov::wintest::FakeMailHost;
+
+constexpr unsigned kPatienceMs = 20000;
+
+std::string ProgramFolder() {
+  char path[MAX_PATH * 4] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  return std::filesystem::path(std::string(path, length)).parent_path().string();
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string RegText(const std::string& name) {
+  char data[512] = {};
+  DWORD size = sizeof data;
+  if (RegGetValueA(HKEY_CURRENT_USER, "Software\\Zenquor\\Kovelin Organizer\\Folders", name.c_str(),
+                   RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS) {
+    return "<missing>";
+  }
+  return data;
+}
+
+bool Logged(const std::vector<std::string>& log, const std::string& line) {
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+std::vector<std::string> Tags(const FakeMailHost& host) {
+  std::vector<std::string> tags;
+  for (const Dispatch& control : *host.controls) {
+    tags.push_back(FakeMailHost::Prop(control, "tag").AsVariant().ToString());
+  }
+  return tags;
+}
+
+TEST(AddinScenarioWine, StartEnterAFolderTurnTabsOnAndQuit) {
+  CoInitialize(nullptr);
+  const std::string folder = ProgramFolder();
+  HMODULE dll = LoadLibraryA((folder + "\\Kovelin.dll").c_str());
+  ASSERT_NE(dll, nullptr);
+  using Fn = HRESULT(STDAPICALLTYPE*)();
+  const auto call = [dll](const char* entry) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll, entry)))();
+  };
+  ASSERT_EQ(call("DllRegisterServer"), S_OK);
+  RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Zenquor");  // a first start for this user
+  const std::string answers = folder + "\\scenario-answers.txt";
+  const std::string transcript = answers + ".transcript";
+  std::ofstream(answers, std::ios::binary)
+      << "answer \"Kovelin Organizer - Activation\" No\n"
+      << "answer \"Kovelin Organizer - Folder Wizard (Inbox)\" Cancel\n";
+  std::remove(transcript.c_str());
+  _putenv_s("KOVELIN_SCRIPTED_USER", answers.c_str());
+
+  kov::wintest::FakeMessaging messaging;
+  FakeMailHost host;
+  {
+    kov::wintest::MailClient client(host.application.Get());
+    client.Start();
+    ASSERT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnConnection 00000000"));
+
+    // Start-up: the window's bars get the add-in's button and menu items.
+    const auto tags = Tags(host);
+    for (const char* tag :
+         {"KovelinEnable", "About &Kovelin Organizer", "Zenquor About", "Zenquor Options"}) {
+      EXPECT_NE(std::find(tags.begin(), tags.end(), tag), tags.end()) << tag;
+    }
+    const Dispatch tabs = host.ControlByTag("KovelinEnable");
+    ASSERT_FALSE(tabs.IsNothing());
+    EXPECT_TRUE(FakeMailHost::Prop(tabs, "caption") == AutoValue("Tab&s"));
+
+    // Entering a folder the first time asks; "No" is written for that folder.
+    EXPECT_TRUE(host.SwitchTo("Tasks"));
+    EXPECT_TRUE(client.PumpUntil(
+        [&] { return ReadAll(transcript).find("\"Tasks\" folder?") != std::string::npos; },
+        kPatienceMs))
+        << ReadAll(transcript);
+    EXPECT_TRUE(client.PumpUntil([] { return RegText("EID-TasksQuick") == "0"; }, kPatienceMs))
+        << RegText("EID-TasksQuick");
+
+    // "Tab&s" in the Inbox turns its home page on.
+    EXPECT_TRUE(host.SwitchTo("Inbox"));
+    EXPECT_TRUE(host.ClickControl("KovelinEnable"));
+    const Dispatch inbox = host.Folder("Inbox");
+    EXPECT_TRUE(client.PumpUntil(
+        [&] { return FakeMailHost::Prop(inbox, "webviewon") == AutoValue(Variant(true)); },
+        kPatienceMs));
+    EXPECT_NE(FakeMailHost::Prop(inbox, "webviewurl")
+                  .AsVariant()
+                  .ToString()
+                  .find("KovelinOrganizer.html"),
+              std::string::npos);
+    EXPECT_EQ(host.CurrentFolderName(), "Inbox");
+    EXPECT_TRUE(FakeMailHost::Prop(tabs, "state") == AutoValue(-1));  // shown pressed
+    EXPECT_EQ(RegText("EID-Inbox").substr(0, 1), "1");
+
+    // Quitting closes the window, which gives the folder its plain item list back, then
+    // disconnects the add-in.
+    host.CloseWindow();
+    EXPECT_TRUE(FakeMailHost::Prop(inbox, "webviewon") == AutoValue(Variant(false)));
+    client.Quit();
+    EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnBeginShutdown 00000000"));
+    EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnDisconnection 00000000"));
+  }
+  if (::testing::Test::HasFailure()) std::cout << "What the person saw:\n" << ReadAll(transcript);
+  call("DllUnregisterServer");
+  CoUninitialize();
+}
+
+}  // namespace

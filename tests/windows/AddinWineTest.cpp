@@ -1,0 +1,94 @@
+// The add-in inside Kovelin.dll, loaded by the mail client as at a user's start-up: the client
+// reads the add-in key, creates the connection by ProgID and connects it with an Application
+// that it exposes through IDispatch, with type information and connection points. The add-in's
+// modal windows are answered by a script given to the DLL.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "FakeMailHost.h"
+#include "MailClient.h"
+
+namespace {
+
+using kov::win32::AutoValue;
+using kov::wintest::FakeAutomation;
+using kov::wintest::FakeMailHost;
+
+std::string ProgramFolder() {
+  char path[MAX_PATH * 4] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  return std::filesystem::path(std::string(path, length)).parent_path().string();
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class AddinWine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CoInitialize(nullptr);
+    dll_ = LoadLibraryA((ProgramFolder() + "\\Kovelin.dll").c_str());
+    ASSERT_NE(dll_, nullptr);
+    ASSERT_EQ(Call("DllRegisterServer"), S_OK);
+  }
+  void TearDown() override {
+    if (dll_ != nullptr) Call("DllUnregisterServer");
+    CoUninitialize();
+  }
+  HRESULT Call(const char* entry) {
+    using Fn = HRESULT(STDAPICALLTYPE*)();
+    auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll_, entry)));
+    return fn == nullptr ? E_NOTIMPL : fn();
+  }
+  // The answers the DLL's scripted user reads, and the file it writes what it showed to.
+  std::string Script(const std::string& lines) {
+    const std::string path = ProgramFolder() + "\\answers.txt";
+    std::ofstream(path, std::ios::binary) << lines;
+    std::remove((path + ".transcript").c_str());
+    _putenv_s("KOVELIN_SCRIPTED_USER", path.c_str());
+    return path + ".transcript";
+  }
+  HMODULE dll_ = nullptr;
+};
+
+bool Logged(const std::vector<std::string>& log, const std::string& line) {
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+// Without the messaging library's session and the safe mail item the add-in cannot keep tabs:
+// it says so once, publishes itself all the same, and leaves the window's bars alone.
+TEST_F(AddinWine, StartUpWithoutTheMessagingComponentsSaysSoAndAddsNothing) {
+  const std::string transcript = Script("answer \"Kovelin Organizer warning\" OK\n");
+  FakeMailHost host;
+  {
+    kov::wintest::MailClient client(host.application.Get());
+    client.Start();
+    EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnConnection 00000000"));
+    EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnStartupComplete 00000000"));
+    const AutoValue published = FakeMailHost::Prop(host.addIn, "object");
+    ASSERT_EQ(published.GetKind(), AutoValue::Kind::Object);
+    EXPECT_FALSE(published.AsObject().IsNothing());
+    EXPECT_NE(ReadAll(transcript).find("Some necessary components are missing or corrupted."),
+              std::string::npos)
+        << ReadAll(transcript);
+    EXPECT_TRUE(host.controls->empty());
+
+    client.Quit();
+    EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnBeginShutdown 00000000"));
+    EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnDisconnection 00000000"));
+  }
+  // The add-in let go of the client's events.
+  EXPECT_FALSE(FakeAutomation::Of(host.explorers).HasSink());
+  EXPECT_FALSE(FakeAutomation::Of(host.explorer).HasSink());
+}
+
+}  // namespace

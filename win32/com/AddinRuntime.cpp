@@ -1,0 +1,147 @@
+#include "win32/com/AddinRuntime.h"
+
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "addin/ClassFactory.h"
+#include "base/Clock.h"
+#include "base/MessageLoop.h"
+#include "base/Text.h"
+#include "core/ProcessState.h"
+#include "forms/ModalDriver.h"
+#include "host/ClassRegistry.h"
+#include "os/OsServices.h"
+#include "user/ScriptedUser.h"
+#include "win32/Win32Services.h"
+#include "win32/host/DispatchHost.h"
+
+namespace kov::win32 {
+namespace {
+
+// The add-in's dialogs have no Win32 rendering yet, so its modal windows are answered by the
+// scripted user: the answers come from the file the KOVELIN_SCRIPTED_USER environment variable
+// names, one `answer "TITLE" BUTTON` or `type "TITLE" CONTROL TEXT` a line, as in scenarios, and
+// what the person would have seen is appended to that file's name plus ".transcript". Without
+// the variable every window is dismissed, which the add-in takes as its Cancel.
+void LoadAnswers(substitute::ScriptedUser& user) {
+  const char* path = std::getenv("KOVELIN_SCRIPTED_USER");
+  if (path == nullptr || *path == 0) return;
+  const std::string transcript = std::string(path) + ".transcript";
+  user.Transcript = [transcript](const std::string& text) {
+    std::ofstream(transcript, std::ios::app) << text << "\n";
+  };
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream words(line);
+    std::string verb;
+    std::string title;
+    words >> verb >> std::quoted(title);
+    std::string rest;
+    if (verb == "answer") {
+      std::getline(words >> std::ws, rest);
+      user.Answer(title, rest);
+    } else if (verb == "type") {
+      std::string control;
+      words >> std::quoted(control);
+      std::getline(words >> std::ws, rest);
+      user.Type(title, control, rest);
+    }
+  }
+}
+
+// An object of another COM server by its ProgID, as CreateObject makes it; Nothing when the class
+// is not registered or will not start.
+Dispatch CreateByProgId(const std::string& progId) {
+  const std::wstring wide(progId.begin(), progId.end());  // ProgIDs are plain ASCII
+  CLSID clsid{};
+  if (FAILED(CLSIDFromProgID(wide.c_str(), &clsid))) return Dispatch();
+  IDispatch* object = nullptr;
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                              IID_IDispatch, reinterpret_cast<void**>(&object)))) {
+    return Dispatch();
+  }
+  Dispatch held(object);
+  object->Release();
+  return held;
+}
+
+// The classes of other servers the add-in creates, each seen through its backend wrapper.
+host::ClassRegistry::Factory ForeignClass(const std::string& progId) {
+  host::ObjectPtr (*wrap)(const Dispatch&) = nullptr;
+  if (TextEquals(progId, "Mapi.session")) wrap = CdoSessionOver;
+  if (TextEquals(progId, "Redemption.SafeMailItem")) wrap = SafeMailItemOver;
+  if (wrap == nullptr) return nullptr;
+  return [progId, wrap]() -> host::ObjectPtr {
+    const Dispatch object = CreateByProgId(progId);
+    return object.IsNothing() ? nullptr : wrap(object);
+  };
+}
+
+// The add-in's timers (the deferred reselection, the registry's deferral, the terminate timer) run
+// in our message loop; a thread timer of the UI thread lets that loop run whenever the client
+// dispatches its window messages, as the add-in's own windows' timers would.
+void CALLBACK RunAddinTimers(HWND, UINT, UINT_PTR, DWORD) {
+  try {
+    MessageLoop::Current().DoEvents();
+  } catch (...) {
+    // Every timer handler guards itself; nothing may reach the client's message loop.
+  }
+}
+
+constexpr UINT kTimerPeriodMs = 50;
+
+struct Runtime {
+  Win32Os os;
+  os::OsServices services = os.Services();
+  RealClock clock;
+  MessageLoop loop{clock};
+  host::ClassRegistry classes;
+  substitute::ScriptedUser user;
+  ProcessState state;
+  std::unique_ptr<ScopedProcessState> installed;
+
+  Runtime() {
+    // The add-in's own classes are made in this module; those of other servers through COM,
+    // so that one not installed fails as a missing component does.
+    for (const char* progId : kKovelinProgIds) {
+      classes.Register(progId, [id = std::string(progId)] { return CreateKovelinObject(id); });
+    }
+    classes.SetFallback(ForeignClass);
+    LoadAnswers(user);
+    os::InstallOs(&services);
+    host::InstallClassRegistry(&classes);
+    MessageLoop::Install(&loop);
+    forms::InstallModalDriver(&user);
+    installed = std::make_unique<ScopedProcessState>(state);
+  }
+};
+
+// The thread timer that runs the add-in's timers; 0 while none is set.
+UINT_PTR gPump = 0;
+
+}  // namespace
+
+void EnsureAddinRuntime() {
+  static Runtime* runtime = new Runtime;  // lives as long as the DLL: the host may call late
+  (void)runtime;
+  if (gPump == 0) gPump = SetTimer(nullptr, 0, kTimerPeriodMs, &RunAddinTimers);
+}
+
+void StopAddinTimers() {
+  // The timer's procedure is in this DLL, which the client may unload once nothing of it is
+  // connected: a timer left set would then call into freed code.
+  if (gPump != 0) KillTimer(nullptr, gPump);
+  gPump = 0;
+}
+
+}  // namespace kov::win32
