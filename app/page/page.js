@@ -207,7 +207,7 @@
 
   function openFolderMenu(event, path) {
     closeLocalMenu();
-    const menu = el("div", { class: "menu local", style: { left: event.clientX + "px", top: event.clientY + "px" } },
+    const menu = el("div", { class: "menu local", "data-role": "local-menu", style: { left: event.clientX + "px", top: event.clientY + "px" } },
       el("div", { class: "mi", onclick: () => { closeLocalMenu(); send("enter", path); } }, "Open"),
       el("div", { class: "mi", onclick: () => { closeLocalMenu(); send("explorer", "open", path); } }, "Open in New Window"),
       el("div", { class: "sep" }),
