@@ -47,6 +47,38 @@ async function state() {
   });
 }
 
+// Each drawn tab against the add-in's layout (the width table's widths): the box has the
+// layout's size and place, and its caption fits inside it. Returns what disagrees.
+async function tabsDisagree(target) {
+  return target.evaluate(async () => {
+    let shown = window.KOVELIN_SNAPSHOT;
+    if (!shown) {
+      const token = new URLSearchParams(location.search).get("token");
+      shown = await (await fetch("api/state", { headers: { "X-Kovelin-Token": token } })).json();
+    }
+    const bars = ["top", "right", "bottom", "left"];
+    const wrong = [];
+    let drawn = 0;
+    shown.tabs.strips.forEach((strip, bar) => strip.tabs.forEach((tab, i) => {
+      const node = document.querySelector(`.tab[data-bar=${bars[bar]}][data-tab="${i + 1}"]`);
+      if (!node) return wrong.push(`${bars[bar]} ${i + 1} not drawn`);
+      ++drawn;
+      // Positions in twips come as fractions of a pixel; the browser draws them on whole ones.
+      const near = (a, b) => Math.abs(a - b) <= 1;
+      if (!near(node.offsetWidth, tab.width) || !near(node.offsetHeight, tab.height) ||
+          !near(node.offsetLeft, tab.left) || !near(node.offsetTop, tab.top)) {
+        wrong.push(`${tab.caption}: ${node.offsetLeft},${node.offsetTop} ${node.offsetWidth}x${node.offsetHeight}` +
+                   ` for ${tab.left},${tab.top} ${tab.width}x${tab.height}`);
+      }
+      const caption = node.querySelector(".cap").getBoundingClientRect();
+      const box = node.getBoundingClientRect();
+      if (caption.width > box.width + 0.5 || caption.height > box.height + 0.5) wrong.push(`${tab.caption} is cut`);
+    }));
+    if (!drawn) wrong.push("no tab drawn");
+    return wrong;
+  });
+}
+
 async function waitForWindow(titlePart) {
   const dialog = page.locator(".dialog:not(.inactive)", { hasText: titlePart }).last();
   await dialog.waitFor({ timeout: 15000 });
@@ -128,6 +160,7 @@ test("the first-entry prompt answered Yes opens the wizard, walked to Finish", a
   assert.ok(top.length > 2, "the wizard proposed tabs: " + top.join(", "));
   assert.equal(await page.locator(".tab[data-bar=bottom]").first().innerText(), "All");
   assert.equal(await page.locator(".tab[data-bar=right]").count(), 0);
+  assert.deepEqual(await tabsDisagree(page), []);
 });
 
 test("a proposed tab shows the items the stand-in's filter engine selects", async () => {
@@ -207,4 +240,36 @@ test("the folder options page opens in Properties and Cancel leaves it", async (
   // Cancel kept the folder's bars.
   assert.ok((await page.locator(".tab[data-bar=top]").count()) > 1);
   await shot("11-after-cancel");
+});
+
+test("a snapshot is drawn by the page's own code, its tabs where the layout puts them", async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), "kovelin-snapshot-"));
+  const file = path.join(artifacts, "snapshot.html");
+  const script = path.join(folder, "snapshot.txt");
+  writeFileSync(script, [
+    "start",
+    'answer "Kovelin Organizer - Activation" No',
+    `enter "${PROJECTS}"`,
+    "wait 200",
+    'answer "Kovelin Organizer - Folder Wizard (Projects)" Cancel',
+    'click "Tab&s"',
+    "wait 300",
+    `snapshot "${file}"`,
+    "quit",
+  ].join("\n") + "\n");
+  try {
+    execFileSync(sim, ["--profile", path.join(folder, "profile"), "script", script], { encoding: "utf8" });
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+  const picture = await context.newPage();
+  try {
+    await picture.goto("file://" + file);
+    await picture.locator(".tab.selected").first().waitFor();
+    await picture.screenshot({ path: path.join(artifacts, "12-snapshot.png"), fullPage: true });
+    assert.deepEqual(await tabsDisagree(picture), []);
+    assert.ok((await picture.locator("tr.item-row").count()) > 0);
+  } finally {
+    await picture.close();
+  }
 });
