@@ -270,6 +270,14 @@
     if (event.key === "*" || event.code === "NumpadMultiply") send("key", "alt+*");
     else if (event.key === "/" || event.code === "NumpadDivide") send("key", "alt+/");
   }
+  // Esc and Enter reach the window that waits for an answer, as its cancel and default buttons.
+  document.addEventListener("keydown", (event) => {
+    if (!state || !state.answering || snapshot) return;
+    if (event.key === "Escape") send("answer", state.answering, "Esc");
+    else if (event.key === "Enter" && !(event.target && /INPUT|SELECT|TEXTAREA|BUTTON/.test(event.target.tagName))) {
+      send("answer", state.answering, "Enter");
+    }
+  });
   document.addEventListener("keyup", (event) => {
     if (event.target && /INPUT|SELECT|TEXTAREA/.test(event.target.tagName)) return;
     if (event.target && event.target.closest && event.target.closest("[data-role=control]")) return;
