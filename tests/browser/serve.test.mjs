@@ -242,6 +242,49 @@ test("the folder options page opens in Properties and Cancel leaves it", async (
   await shot("11-after-cancel");
 });
 
+test("keys, the tab menu, Ctrl and Shift selection and the view box", async () => {
+  await page.locator(".tab[data-bar=top][data-tab='2']").click();
+  await page.locator(".tab.selected[data-bar=top][data-tab='2']").waitFor();
+  // Alt+* shows all again; Alt+/ opens the folder menu.
+  await page.keyboard.press("Alt+NumpadMultiply");
+  await page.locator(".tab.selected[data-bar=top][data-tab='1']").waitFor();
+  await page.keyboard.press("Alt+NumpadDivide");
+  await page.locator("[data-role=popup]").waitFor();
+  await shot("13-folder-menu");
+  await page.locator(".tree").click({ position: { x: 100, y: 700 } });
+  await page.locator("[data-role=popup]").waitFor({ state: "detached" });
+
+  await page.locator(".tab[data-bar=top][data-tab='2']").click({ button: "right" });
+  await page.locator("[data-role=popup] .mi", { hasText: "Manage this Tab Bar" }).click();
+  const manage = await waitForWindow("Manage Upper Tab Bar");
+  await manage.locator("tr.lv-row[data-row='2']").click();
+  await manage.locator("tr.lv-row.selected[data-row='2']").waitFor();
+  await shot("14-manage-tab-bar");
+  await manage.locator("button[data-button=Cancel]").click();
+  await noWindows();
+
+  const rows = page.locator("tr.item-row");
+  const positions = await rows.evaluateAll((all) => all.slice(0, 5).map((r) => r.dataset.position));
+  await rows.nth(0).click();
+  await page.locator(`tr.item-row.selected[data-position='${positions[0]}']`).waitFor();
+  await rows.nth(2).click({ modifiers: ["Control"] });
+  await page.waitForFunction(() => document.querySelectorAll("tr.item-row.selected").length === 2);
+  await rows.nth(4).click({ modifiers: ["Shift"] });
+  await page.waitForFunction(() => document.querySelectorAll("tr.item-row.selected").length === 3);
+  const selected = await page.locator("tr.item-row.selected").evaluateAll((all) => all.map((r) => r.dataset.position));
+  assert.deepEqual(selected, positions.slice(2, 5));
+
+  const views = await page.locator("select[data-role=view] option").allInnerTexts();
+  await page.locator("select[data-role=view]").selectOption(views[1]);
+  await page.waitForFunction((v) => document.querySelector("select[data-role=view]").value === v, views[1]);
+  assert.equal((await state()).folder.view, views[1]);
+  const script = await transcript();
+  for (const line of ["key alt+*", "key alt+/", "tab-menu top 2", 'menu "&Manage this Tab Bar..."',
+                      "view " + (views[1].includes(" ") ? `"${views[1]}"` : views[1])]) {
+    assert.ok(script.includes(line + "\n"), line + " in\n" + script);
+  }
+});
+
 test("a snapshot is drawn by the page's own code, its tabs where the layout puts them", async () => {
   const folder = mkdtempSync(path.join(tmpdir(), "kovelin-snapshot-"));
   const file = path.join(artifacts, "snapshot.html");
