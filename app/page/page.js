@@ -500,13 +500,15 @@
     progress: (c) => el("progress", { "data-control": c.name, max: Math.max(c.max - c.min, 1), value: c.value - c.min }),
     tabstrip: (c) => el("div", { class: "dtabs", "data-control": c.name }, c.tabs.map((t) => el("span", {}, t))),
     listview: (c, title, active) => {
-      const head = el("tr", {}, c.checkboxes ? el("th", {}) : null, c.columns.map((column) => el("th", {}, column)));
+      // The check box sits in the first column, before the row's text, as the list view draws it.
+      const head = el("tr", {}, c.columns.map((column) => el("th", {}, column)));
       const rows = c.rows.map((row, i) => el("tr", { class: "lv-row" + (c.selected === i + 1 ? " selected" : ""), "data-row": i + 1, title: row.tooltip || null,
         onclick: (e) => { if (active && c.enabled && e.target.tagName !== "INPUT") send("list", title, "select", i + 1); },
         ondblclick: () => active && c.enabled && send("list", title, "dblclick", i + 1) },
-        c.checkboxes ? el("td", {}, el("input", { type: "checkbox", checked: row.checked, disabled: !active || !c.enabled,
-          onchange: (e) => send("list", title, e.target.checked ? "check" : "uncheck", i + 1) })) : null,
-        row.cells.map((cell) => el("td", {}, cell))));
+        row.cells.map((cell, column) => el("td", {}, column === 0 && c.checkboxes
+          ? el("input", { type: "checkbox", checked: row.checked, disabled: !active || !c.enabled,
+              onchange: (e) => send("list", title, e.target.checked ? "check" : "uncheck", i + 1) })
+          : null, column === 0 && c.checkboxes && cell ? " " : null, cell))));
       return el("table", { class: "lv", "data-control": c.name }, el("thead", {}, head), el("tbody", {}, rows));
     },
   };
