@@ -207,6 +207,8 @@ void PageSession::RunTopLevel(const RequestPtr& request) {
   inFlight_ = request;
   out_ << "> " << request->line << "\n";
   errors_.str("");
+  // A window that failed while nothing ran (one the session's end closed) is not this line's.
+  sim_.User().ClearFailure();
   const int result = runner_.RunLine(parsed->front());
   // A window that failed its script must not fail every later line.
   sim_.User().ClearFailure();
