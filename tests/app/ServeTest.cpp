@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "PageAction.h"
@@ -236,7 +237,7 @@ class ServeSessionTest : public ::testing::Test {
   std::string token_;
 };
 
-TEST_F(ServeSessionTest, RefusedActionsChangeNothingAndTheTranscriptReplaysTheRest) {
+TEST_F(ServeSessionTest, RefusedActionsChangeNothingAndAreNotKept) {
   const json shown = StateWhere([](const json& s) { return s.value("running", false); });
   EXPECT_EQ(shown["folder"]["path"], "\\\\Personal Folders\\Inbox");
   EXPECT_EQ(shown["columns"], json({"!", "@", "Flag", "From", "Subject", "Received"}));
@@ -290,6 +291,44 @@ TEST_F(ServeSessionTest, RefusedActionsChangeNothingAndTheTranscriptReplaysTheRe
   EXPECT_EQ(transcript.find("Nowhere"), std::string::npos) << transcript;
   EXPECT_EQ(transcript.find("view"), std::string::npos) << transcript;
   EXPECT_EQ(transcript.find("Help me"), std::string::npos) << transcript;
+}
+
+TEST_F(ServeSessionTest, TheFileDialogOfTheOptionsPageTakesAPathAndTheSessionReplays) {
+  StateWhere([](const json& s) { return s.value("running", false); });
+  const std::string file = folder_ / "Inbox.cfg";
+  EXPECT_EQ(Act(R"({"command":"properties","args":["\\\\Personal Folders\\Inbox"]})").first, 200);
+  StateWhere([](const json& s) { return s["answering"] == "Inbox Properties"; });
+  EXPECT_EQ(Act(R"({"command":"type","args":["Inbox Properties","chkEnabled","1"]})").first, 200);
+  EXPECT_EQ(Act(R"({"command":"type","args":["Inbox Properties","chkEnabled","yes"]})").first, 422);
+  EXPECT_EQ(Act(R"({"command":"answer","args":["Inbox Properties","Apply"]})").first, 200);
+  EXPECT_EQ(
+      Act(R"({"command":"answer","args":["Inbox Properties","Export settings to file..."]})").first,
+      200);
+  json state = StateWhere([](const json& s) { return s["answering"] == "Kovelin Organizer"; });
+  ASSERT_EQ(state["windows"].size(), 2u);
+  EXPECT_EQ(state["windows"][1]["kind"], "file");
+  EXPECT_EQ(state["windows"][1]["save"], true);
+  EXPECT_EQ(Act(R"({"command":"answer","args":["Kovelin Organizer",""]})").first, 422);
+  EXPECT_EQ(Act(json{{"command", "answer"}, {"args", {"Kovelin Organizer", file}}}.dump()).first,
+            200);
+  StateWhere([](const json& s) { return s["windows"].size() == 1; });
+  EXPECT_EQ(Act(R"({"command":"answer","args":["Inbox Properties","OK"]})").first, 200);
+  StateWhere([](const json& s) { return s["windows"].empty(); });
+  EXPECT_NE(testing::ReadBytes(file).find("Kovelin Organizer"), std::string::npos);
+
+  // The session's script, on a fresh profile, does the same again.
+  std::filesystem::remove(file);
+  const std::string script = folder_ / "session.txt";
+  WriteBytes(script, Transcript() + "show file " + file + "\n");
+  const std::string command = std::string(KOVELIN_SIM) + " --profile " + (folder_ / "replay") +
+                              " script " + script + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << output;
+  EXPECT_NE(output.find("-> Export settings to file..."), std::string::npos) << output;
+  EXPECT_NE(testing::ReadBytes(file).find("Kovelin Organizer"), std::string::npos) << output;
 }
 
 }  // namespace
