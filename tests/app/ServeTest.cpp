@@ -331,5 +331,33 @@ TEST_F(ServeSessionTest, TheFileDialogOfTheOptionsPageTakesAPathAndTheSessionRep
   EXPECT_NE(testing::ReadBytes(file).find("Kovelin Organizer"), std::string::npos) << output;
 }
 
+TEST_F(ServeSessionTest, EachFolderTypeShowsTheColumnsOfItsKind) {
+  StateWhere([](const json& s) { return s.value("running", false); });
+  // The first-entry prompt, once for all folders.
+  Act(R"({"command":"enter","args":["\\\\Personal Folders\\Projects"]})");
+  StateWhere([](const json& s) { return s["answering"].is_string(); });
+  ASSERT_EQ(
+      Act(R"({"command":"answer","args":["Kovelin Organizer - Activation","No to All"]})").first,
+      200);
+  StateWhere([](const json& s) { return s["windows"].empty(); });
+  const std::pair<std::string, json> cases[] = {
+      {"Inbox", {"!", "@", "Flag", "From", "Subject", "Received"}},
+      {"Sent Items", {"!", "@", "Flag", "To", "Subject", "Sent"}},
+      {"Contacts", {"Full Name", "Company", "E-mail", "Business City", "Country", "Categories"}},
+      {"Tasks", {"!", "Subject", "Status", "Categories"}},
+      {"Calendar", {"Subject", "Location", "Start", "End", "Recurring", "Categories"}},
+      {"Notes", {"Subject", "Color", "Categories"}},
+  };
+  for (const auto& [name, columns] : cases) {
+    const std::string path = "\\\\Personal Folders\\" + name;
+    ASSERT_EQ(Act(json{{"command", "enter"}, {"args", {path}}}.dump()).first, 200) << name;
+    const json state =
+        StateWhere([&](const json& s) { return s["folder"].value("path", "") == path; });
+    EXPECT_EQ(state["columns"], columns) << name;
+    EXPECT_EQ(state["items"].size(), state["itemCount"].get<size_t>()) << name;
+    for (const auto& row : state["items"]) EXPECT_EQ(row["cells"].size(), columns.size());
+  }
+}
+
 }  // namespace
 }  // namespace kov
