@@ -162,6 +162,9 @@ void PageSession::Answer(const RequestPtr& request, int status, const std::strin
 }
 
 void PageSession::WaitPoint() {
+  // Whatever work a press started has ended, or waits on a window itself.
+  busy_.reset();
+  busyForm_ = nullptr;
   const std::string printed = Output();
   if (inFlight_) {
     // The line is waiting on a window: the page learns of it from the state.
@@ -282,18 +285,88 @@ bool PageSession::AwaitAnswer(const Waiting& waiting) {
       Answer(request, 422, "the window cannot take " + request->line);
       continue;
     }
+    size_t pressAt = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      pressAt = pendingAnswers_.size();
       pendingAnswers_.push_back(request->line);
     }
     inFlight_ = request;
     answered = true;
+    if (waiting.form != nullptr && words[0] == "answer") StartCountingTurns(waiting.form, pressAt);
     break;
   }
   awaiting_ = previous;
   if (box) windows_.pop_back();
   dirty_ = true;
   return answered;
+}
+
+void PageSession::StartCountingTurns(forms::Form* form, size_t pressAt) {
+  busy_ = std::make_shared<int>(0);
+  busyForm_ = form;
+  busyTurns_ = 0;
+  busyPressAt_ = pressAt;
+  CountTurn(busy_);
+}
+
+void PageSession::CountTurn(const std::weak_ptr<int>& token) {
+  // A posted task runs once per turn of the message loop, as the script's delayed presses count.
+  sim_.Loop().Post([this, token] {
+    if (token.expired()) return;
+    ++busyTurns_;
+    Publish(false);
+    PressWhileBusy();
+    if (!token.expired()) CountTurn(token);
+  });
+}
+
+void PageSession::PressWhileBusy() {
+  // Only the form at work, on top, with no window of its own waiting above it.
+  if (busyForm_ == nullptr || windows_.empty() || windows_.back().form != busyForm_ ||
+      !busyForm_->IsShown()) {
+    return;
+  }
+  RequestPtr request;
+  std::string button;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+      if (!(*it)->forWindow || (*it)->title != busyForm_->Caption) continue;
+      const std::vector<std::string> words = SplitScriptWords((*it)->line);
+      if (words[0] != "answer") break;
+      button = words[2];
+      const forms::Button* target = busyForm_->FindButton(button);
+      if (!TextEquals(button, "Close") && (target == nullptr || !target->Enabled)) break;
+      request = *it;
+      queue_.erase(it);
+      break;
+    }
+  }
+  if (!request) return;
+  const std::string line = "answer-during " + ScriptWord(request->title) + " " +
+                           ScriptWord(button) + " " + std::to_string(busyTurns_);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Queued with the press whose work it interrupts, before it, as a script queues it.
+    pendingAnswers_.insert(pendingAnswers_.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                         busyPressAt_, pendingAnswers_.size())),
+                           line);
+    ++busyPressAt_;
+  }
+  out_ << "> " << line << "\n-> " << button << " (while busy)\n";
+  Answer(request, 200, line);
+  forms::Form& form = *busyForm_;
+  try {
+    if (TextEquals(button, "Close")) {
+      form.CloseByFrame();
+    } else {
+      form.FindButton(button)->PerformClick();
+    }
+  } catch (const forms::FormError& e) {
+    out_ << "! " << e.what() << "\n";
+  }
+  dirty_ = true;
 }
 
 std::string PageSession::WindowRefuses(const Waiting& waiting,

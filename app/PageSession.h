@@ -27,6 +27,10 @@
 #include "Simulator.h"
 #include "user/ScriptedUser.h"
 
+namespace kov::forms {
+class Form;
+}
+
 namespace kov::sim {
 
 class PageSession : public PageBackend {
@@ -75,7 +79,12 @@ class PageSession : public PageBackend {
   // Why the open window cannot take the line; empty when it can.
   std::string WindowRefuses(const substitute::ScriptedUser::Waiting& waiting,
                             const std::vector<std::string>& words) const;
-  void Record(const std::string& line);
+  // A press on a form starts work that lets window messages run (an analysis): each turn is
+  // counted, and an answer to that form that the page sends meanwhile is pressed at once and
+  // kept as `answer-during` with the turn it came in.
+  void StartCountingTurns(forms::Form* form, size_t pressAt);
+  void CountTurn(const std::weak_ptr<int>& token);
+  void PressWhileBusy();
   std::string Output();
   // Makes the state the server hands out anew; without `force` at most four times a second.
   void Publish(bool force);
@@ -101,6 +110,10 @@ class PageSession : public PageBackend {
   std::vector<substitute::ScriptedUser::Waiting> windows_;
   const substitute::ScriptedUser::Waiting* awaiting_ = nullptr;
   bool dirty_ = true;
+  std::shared_ptr<int> busy_;        // alive while a press's work runs
+  forms::Form* busyForm_ = nullptr;  // the form whose press is at work
+  int busyTurns_ = 0;
+  size_t busyPressAt_ = 0;  // where the press is among the answers not yet recorded
   std::string published_;
   std::vector<std::string> log_;  // what the runner printed, the last lines
   std::string lastError_;
