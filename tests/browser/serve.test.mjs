@@ -196,9 +196,14 @@ test("a sender tab is created from the item context menu", async () => {
   await options.locator("button[data-button=OK]").click();
   await noWindows();
   await page.locator(".tab[data-bar=top][data-tab='1']").click();
-  const before = await page.locator(".tab[data-bar=top]").count();
-  const row = page.locator("tr.item-row").first();
-  const sender = await row.locator("td").nth(3).innerText();
+  // The list is redrawn from the same state as the selected tab.
+  await page.locator(".tab.selected[data-bar=top][data-tab='1']").waitFor();
+  const captions = await page.locator(".tab[data-bar=top]").allInnerTexts();
+  const senders = await page.locator("tr.item-row td:nth-child(4)").allInnerTexts();
+  const index = senders.findIndex((name) => !captions.includes(name));
+  assert.ok(index >= 0, "a sender without a tab");
+  const sender = senders[index];
+  const row = page.locator("tr.item-row").nth(index);
   await row.click({ button: "right" });
   const parent = page.locator("[data-role=local-menu] > .mi", { hasText: "Create Tab by Sender" });
   await parent.hover();
@@ -206,10 +211,10 @@ test("a sender tab is created from the item context menu", async () => {
   await entry.waitFor();
   await shot("07-item-context-menu");
   await entry.click();
-  await page.waitForFunction((n) => document.querySelectorAll(".tab[data-bar=top]").length !== n, before);
-  const captions = await page.locator(".tab[data-bar=top]").allInnerTexts();
+  await page.waitForFunction((n) => document.querySelectorAll(".tab[data-bar=top]").length !== n, captions.length);
+  const after = await page.locator(".tab[data-bar=top]").allInnerTexts();
   await shot("08-sender-tab");
-  assert.ok(captions.some((c) => c.includes(sender)), sender + " in " + captions.join(", "));
+  assert.deepEqual(after, captions.concat([sender]));
 });
 
 test("a bar dragged to the left edge moves there", async () => {
