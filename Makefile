@@ -1,6 +1,6 @@
 # A thin wrapper over CMake's presets: `make run` runs the main job, `make test` builds and runs
 # every test. Both install missing Debian packages first.
-.PHONY: deps build run test test-sanitize test-windows fuzz clean
+.PHONY: deps build run test test-browser test-sanitize test-windows fuzz clean
 
 deps:
 	@./tools/install-deps.sh
@@ -15,6 +15,14 @@ run: build
 
 test: build
 	ctest --preset default
+
+# The page of `kovelin-sim serve` in Debian's headless Chromium, driven by playwright-core;
+# screenshots go to tests/browser/artifacts.
+test-browser: build
+	@./tools/install-deps.sh chromium
+	@command -v npm >/dev/null || ./tools/install-deps.sh nodejs npm
+	cd tests/browser && npm ci --no-audit --no-fund
+	cd tests/browser && KOVELIN_SIM=$(CURDIR)/build/bin/kovelin-sim npm test
 
 test-sanitize: deps
 	cmake --preset sanitize

@@ -1,11 +1,13 @@
 #include "ScriptRunner.h"
 
 #include "Analyze.h"
+#include "PageSession.h"
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -65,8 +67,7 @@ const std::map<std::string, Syntax>& Commands() {
       {"kill", {0, 0, false}},          {"analyze", {2, 4, false}},
       {"list", {2, 3, false}},          {"spin", {3, 3, false}},
       {"answer-during", {3, 3, false}}, {"import", {3, 3, false}},
-      {"explain", {1, 1, false}},
-      {"export", {1, 1, false}},
+      {"explain", {1, 1, false}},       {"export", {1, 1, false}},
   };
   return commands;
 }
@@ -266,67 +267,43 @@ std::string Html(const std::string& text) {
   return Replace(Replace(Replace(text, "&", "&amp;"), "<", "&lt;"), ">", "&gt;");
 }
 
-std::string Box(double left, double top, double width, double height, const std::string& style,
-                const std::string& content) {
-  std::ostringstream out;
-  out << "<div style=\"position:absolute;left:" << left << "px;top:" << top << "px;width:" << width
-      << "px;height:" << height << "px;" << style << "\">" << content << "</div>\n";
-  return out.str();
+std::string PageFile(const std::string& folder, const std::string& name) {
+  std::ifstream file(FsPath(folder + "/page/" + name), std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (!file) throw LineFailed("the page file " + name + " is missing beside the program");
+  return text.str();
 }
 
 }  // namespace
 
 void ScriptRunner::Snapshot(const std::string& file) {
-  auto tabs = TabBar();
-  std::string body;
-  for (int i = 0; i < 4; ++i) {
-    forms::TabStrip& strip = tabs->Strip(i);
-    if (!strip.Visible) continue;
-    std::string inner;
-    for (int32_t t = 1; t <= strip.Tabs().Count(); ++t) {
-      auto& tab = strip.Tabs().Item(t);
-      const bool vertical = i == 1 || i == 3;
-      inner += Box(tab.Left(), tab.Top(), tab.Width() - 2, tab.Height() - 2,
-                   std::string("border:1px solid #808080;background:") +
-                       (tab.Selected() ? "#fff" : "#e4e4e4") +
-                       ";font:8pt Tahoma;overflow:hidden;white-space:nowrap;" +
-                       (tab.Selected() ? "font-weight:bold;" : "") +
-                       (vertical ? "writing-mode:vertical-rl;" : ""),
-                   Html(forms::WithoutAccelerator(tab.Caption)));
-    }
-    body += Box(strip.Left, strip.Top, strip.Width, strip.Height, "background:#d4d0c8;", inner);
-  }
-  for (int i = 0; i < 2; ++i) {
-    if (tabs->PicAll(i).Visible) {
-      body += Box(tabs->PicAll(i).Left, tabs->PicAll(i).Top, 16, 16,
-                  i == 1 ? "background:#3a6ea5;" : "background:#a0a0a0;", "");
-    }
-  }
-  if (tabs->PicMNU().Visible) {
-    body += Box(tabs->PicMNU().Left, tabs->PicMNU().Top, 16, 16, "background:#6a6a6a;", "");
-  }
-  auto page = Active()->Page();
-  auto dv = page->GetElementById("DV")->Style();
-  auto element = page->GetElementById("ViewCtlFolder");
-  auto view = element ? dynamic_pointer_cast<host::ViewControl>(element->Object()) : nullptr;
-  std::string items;
-  if (view) {
-    for (const auto& item : view->VisibleItems())
-      items += "<div>" + Html(item->Subject()) + "</div>";
-  }
-  body += "<div style=\"position:absolute;left:" + dv->Get("left") + ";top:" + dv->Get("top") +
-          ";width:" + dv->Get("width") + ";height:" + dv->Get("height") +
-          ";background:#fff;border:1px solid #7f9db9;overflow:auto;font:8pt Tahoma\">" + items +
-          "</div>\n";
+  // A window without tab bars has nothing of the add-in's to show.
+  TabBar();
+  // The picture is drawn by the live page's own code from the same state it is sent, so that
+  // the two agree.
+  std::string state = PageSession::DescribeDesktop(*this, sim_, nlohmann::json::array()).dump();
+  // Inside a script element "</" would end it early.
+  state = Replace(state, "</", "<\\/");
   std::ostringstream out;
   out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>"
-      << Html(Active()->Folder()->Path()) << "</title></head>\n<body style=\"margin:0\">\n"
-      << "<div style=\"position:relative;width:" << tabs->Width() << "px;height:" << tabs->Height()
-      << "px;background:#ece9d8;overflow:hidden\">\n"
-      << body << "</div>\n</body></html>\n";
-  std::ofstream html(FsPath(file), std::ios::binary | std::ios::trunc);
-  html << out.str();
-  if (!html) throw LineFailed("cannot write " + file);
+      << Html(Active()->Folder()->Path()) << "</title>\n<style>\n"
+      << PageFile(sim_.ProgramFolder(), "page.css") << "</style></head>\n"
+      << "<body class=\"snapshot\">\n<div id=\"app\"></div>\n<script>window.KOVELIN_SNAPSHOT = "
+      << state << ";</script>\n<script>\n"
+      << PageFile(sim_.ProgramFolder(), "page.js") << "</script>\n</body></html>\n";
+  const std::string temporary = TemporaryNameFor(file);
+  {
+    std::ofstream html(FsPath(temporary), std::ios::binary | std::ios::trunc);
+    html << out.str();
+    if (!html) throw LineFailed("cannot write " + file);
+  }
+  std::error_code ec;
+  std::filesystem::rename(FsPath(temporary), FsPath(file), ec);
+  if (ec) {
+    std::filesystem::remove(FsPath(temporary), ec);
+    throw LineFailed("cannot write " + file);
+  }
   Print("snapshot written to " + file);
 }
 

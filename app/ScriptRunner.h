@@ -85,6 +85,7 @@ class ScriptRunner {
   std::string lastOutput_;  // what the previous command printed, for expect
   size_t resumeAt_ = 0;
   friend class Monkey;
+  friend class PageSession;
 };
 
 // Splits one line into words; raises std::invalid_argument for an unterminated quote.

@@ -57,6 +57,8 @@ class Simulator {
   void CheckStoreLoads() const;
   std::string RegistryFile() const { return options_.profile + "/registry.reg"; }
   bool HasVirtualClock() const { return options_.virtualClock; }
+  // Where the program's own files are (the page of `serve` and `snapshot` among them).
+  const std::string& ProgramFolder() const { return options_.programFolder; }
   // Lets `ms` milliseconds pass: the virtual clock jumps, the real one is waited for.
   void Wait(int64_t ms);
 

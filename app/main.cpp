@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -21,10 +22,13 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Demo.h"
 #include "Monkey.h"
+#include "PageServer.h"
+#include "PageSession.h"
 #include "ScriptRunner.h"
 #include "Simulator.h"
 #include "outlook/StoreFile.h"
@@ -38,7 +42,8 @@ constexpr const char* kUsage =
     "usage: kovelin-sim [--profile DIR] [--store FILE] [--version 10.0|11.0] [--virtual-clock]\n"
     "                   (demo | script FILE|- | monkey [--seed N] [--steps N] [--verbose] |\n"
     "                    analyze FOLDERPATH MODE [--bar top|right|bottom|left] |\n"
-    "                    import maildir|mbox|vcard|ical PATH FOLDERPATH)\n";
+    "                    import maildir|mbox|vcard|ical PATH FOLDERPATH |\n"
+    "                    serve [--port N])\n";
 
 std::string ProgramFolder() {
   std::error_code ec;
@@ -270,6 +275,48 @@ class ProfileLock {
   bool held_ = false;
 };
 
+std::atomic<bool> gStopServing{false};
+
+extern "C" void StopServing(int) { gStopServing.store(true); }
+
+// The desktop in a browser, in this process: no `kill` is offered, so no Outlook process needs
+// to outlive another.
+int RunServe(const SimulatorOptions& options, int port) {
+  try {
+    Simulator simulator(options);
+    PageSession session(simulator);
+    PageServer server(session, options.programFolder + "/page", NewPageToken());
+    const std::string token = server.Token();
+    const int bound = server.Bind(port);
+    if (bound < 0) {
+      std::cerr << "kovelin-sim: cannot listen on 127.0.0.1:" << port << "\n";
+      return kRunBadInput;
+    }
+    struct sigaction action {};
+    action.sa_handler = StopServing;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    std::thread http([&server] { server.Serve(); });
+    std::cout << "Kovelin Organizer by hand: http://127.0.0.1:" << bound << "/?token=" << token
+              << "\nStop with Ctrl+C; the session's script is printed then.\n";
+    std::cout.flush();
+    const int code = session.Run(gStopServing);
+    server.Stop();
+    http.join();
+    simulator.Persist();
+    std::cout << session.Transcript();
+    return code;
+  } catch (const kov::outlook::StoreFileError& e) {
+    std::cerr << "kovelin-sim: " << e.what() << "\n";
+  } catch (const kov::substitute::RegFileError& e) {
+    std::cerr << "kovelin-sim: " << e.what() << "\n";
+  } catch (const std::filesystem::filesystem_error& e) {
+    std::cerr << "kovelin-sim: " << e.what() << "\n";
+  }
+  return kRunBadInput;
+}
+
 bool IsCount(const std::string& text) {
   return !text.empty() && text.size() < 10 &&
          text.find_first_not_of("0123456789") == std::string::npos;
@@ -352,6 +399,16 @@ int main(int argc, char** argv) {
     std::string line = "import";
     for (size_t k = i + 1; k < args.size(); ++k) line += " \"" + args[k] + "\"";
     script = {line};
+  } else if (command == "serve") {
+    int port = 0;
+    if (i + 3 == args.size() && args[i + 1] == "--port" && IsCount(args[i + 2]) &&
+        std::stoi(args[i + 2]) <= 65535) {
+      port = std::stoi(args[i + 2]);
+    } else if (i + 1 != args.size()) {
+      std::cerr << kUsage;
+      return kRunBadInput;
+    }
+    return RunServe(options, port);
   } else if (command == "monkey") {
     monkey.seed = static_cast<uint32_t>(
         std::chrono::system_clock::now().time_since_epoch().count() & 0xFFFFFFFF);

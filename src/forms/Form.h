@@ -56,6 +56,8 @@ class Form {
   // FindButton. The embedded form must outlive the embedding or be removed first.
   void EmbedPage(Form* page);
   void RemovePage(Form* page);
+  // The embedded pages, in the order they were embedded.
+  const std::vector<Form*>& Pages() const { return pages_; }
 
  protected:
   virtual void Form_Load() {}

@@ -100,15 +100,21 @@ void ScriptedUser::AnswerWhenDue(const std::string& title) {
 
 std::string ScriptedUser::ChoosePress(Form&) { return "Esc"; }
 
-std::optional<ScriptedUser::Entry> ScriptedUser::Take(const std::string& title) {
+std::optional<ScriptedUser::Entry> ScriptedUser::Take(const std::string& title, bool partial) {
   for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-    if (it->title == title && it->complete) {
+    if (it->title == title && (it->complete || partial)) {
       Entry entry = *it;
       queue_.erase(it);
       return entry;
     }
   }
   return std::nullopt;
+}
+
+std::optional<ScriptedUser::Entry> ScriptedUser::TakeOrAwait(const Waiting& waiting) {
+  std::optional<Entry> entry = Take(waiting.title);
+  if (entry || !AwaitAnswer || !AwaitAnswer(waiting)) return entry;
+  return Take(waiting.title, waiting.form != nullptr);
 }
 
 void ScriptedUser::Fail(const std::string& what) {
@@ -192,9 +198,17 @@ void ScriptedUser::ShowModal(Form& form) {
     std::shared_ptr<bool> previous;
     ~Restore() { slot = std::move(previous); }
   } restore{shown_, std::move(shown)};
+  struct Closed {
+    ScriptedUser& user;
+    Form& form;
+    ~Closed() {
+      if (user.WindowShown) user.WindowShown(&form, false);
+    }
+  } closed{*this, form};
+  if (WindowShown) WindowShown(&form, true);
   Say(form.Describe());
   while (form.IsShown()) {
-    std::optional<Entry> entry = Take(form.Caption);
+    std::optional<Entry> entry = TakeOrAwait({form.Caption, &form});
     if (!entry) {
       Fail("nothing was queued for the window \"" + form.Caption + "\":\n" + form.Describe());
       form.CloseByFrame();
@@ -229,7 +243,7 @@ int32_t ScriptedUser::MessageBox(const MessageBoxRequest& request) {
   Say(request.Describe());
   const std::vector<std::string> buttons = request.Buttons();
   for (;;) {
-    std::optional<Entry> entry = Take(request.title);
+    std::optional<Entry> entry = TakeOrAwait({request.title, nullptr, &request});
     if (!entry) {
       Fail("nothing was queued for the message box \"" + request.title + "\":\n" +
            request.Describe());
@@ -255,7 +269,7 @@ int32_t ScriptedUser::MessageBox(const MessageBoxRequest& request) {
 
 std::optional<std::string> ScriptedUser::FileDialog(const FileDialogRequest& request) {
   Say(std::string(request.save ? "Save" : "Open") + " file: " + request.title);
-  std::optional<Entry> entry = Take(request.title);
+  std::optional<Entry> entry = TakeOrAwait({request.title, nullptr, nullptr, &request});
   if (!entry) {
     Fail("nothing was queued for the file dialog \"" + request.title + "\"");
     return std::nullopt;
@@ -289,7 +303,7 @@ std::optional<std::string> ScriptedUser::FileDialog(const FileDialogRequest& req
 
 std::optional<std::string> ScriptedUser::PickFolder(const std::string& title) {
   Say("Pick folder: " + title);
-  std::optional<Entry> entry = Take(title);
+  std::optional<Entry> entry = TakeOrAwait({title});
   if (!entry) {
     Fail("nothing was queued for the folder picker \"" + title + "\"");
     return std::nullopt;

@@ -65,6 +65,22 @@ class ScriptedUser : public forms::ModalDriver {
   // Receives what a person would see: each window as it shows and the answer it got.
   std::function<void(const std::string&)> Transcript;
 
+  // A window that shows up with nothing queued for it, as the person waiting on it sees it:
+  // exactly one of form, box, file is set, or none for the folder picker.
+  struct Waiting {
+    std::string title;
+    forms::Form* form = nullptr;
+    const forms::MessageBoxRequest* box = nullptr;
+    const forms::FileDialogRequest* file = nullptr;
+  };
+  // When set, such a window waits on this instead of failing: it returns true once something
+  // was queued for the window's title (a form then takes it at once, even typing queued without
+  // a press, so that a person sees each change as it happens), false to fail as without it.
+  std::function<bool(const Waiting&)> AwaitAnswer;
+  // Told when a form starts showing (true) and when it has closed (false), nested forms in
+  // order; the form is not touched after the second call.
+  std::function<void(forms::Form* form, bool shown)> WindowShown;
+
  private:
   struct Action {
     enum Kind { TypeText, Press, PressLater, Look, PressWhenDue } kind;
@@ -81,7 +97,10 @@ class ScriptedUser : public forms::ModalDriver {
   // The button a press queued by AnswerWhenDue gets, as the window now is.
   virtual std::string ChoosePress(forms::Form& form);
 
-  std::optional<Entry> Take(const std::string& title);
+  // The first complete entry for the title; with `partial`, the first one at all.
+  std::optional<Entry> Take(const std::string& title, bool partial = false);
+  // Take, or when nothing is queued and AwaitAnswer queues something, what it queued.
+  std::optional<Entry> TakeOrAwait(const Waiting& waiting);
   void Fail(const std::string& what);
   void Say(const std::string& text);
   void Perform(forms::Form& form, const Action& action);

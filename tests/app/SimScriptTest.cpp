@@ -473,8 +473,12 @@ TEST_F(SimScriptTest, ASnapshotDrawsThePage) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::string page = ReadBytes(html);
   EXPECT_NE(page.find("<!DOCTYPE html>"), std::string::npos);
-  EXPECT_NE(page.find(">All</div>"), std::string::npos);     // the strips' "All" tabs
-  EXPECT_NE(page.find("overflow:auto"), std::string::npos);  // the view with its items
+  // Drawn by the live page's code from the state it would be sent: the strips' "All" tabs and
+  // the view's items.
+  EXPECT_NE(page.find("window.KOVELIN_SNAPSHOT = {"), std::string::npos);
+  EXPECT_NE(page.find("\"caption\":\"All\""), std::string::npos);
+  EXPECT_NE(page.find("\"itemCount\":40"), std::string::npos);
+  EXPECT_NE(page.find("function tabControl("), std::string::npos);
 }
 
 TEST_F(SimScriptTest, AViewWhoseFilterCannotBeReadSaysSo) {

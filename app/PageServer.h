@@ -1,0 +1,62 @@
+// The HTTP side of `kovelin-sim serve`: serves the page and its API on 127.0.0.1 only. Every
+// request must carry the session's token (in the query as ?token=, in the X-Kovelin-Token
+// header, or in the cookie the page's first request sets), so that another user of the machine
+// cannot drive the session; without it the answer is 403. The server's threads never touch the
+// simulated desktop: they hand actions to the backend, which runs them on its own thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace httplib {
+class Server;
+}
+
+namespace kov::sim {
+
+struct PageReply {
+  int status = 200;
+  std::string body;  // JSON
+};
+
+// What the server serves; its methods are called from the server's threads.
+class PageBackend {
+ public:
+  virtual ~PageBackend() = default;
+  // An action of the page ({"command": …, "args": […]}), already parsed.
+  virtual PageReply Act(const std::string& actionJson) = 0;
+  // The state the page draws, as JSON.
+  virtual std::string State() = 0;
+  // The script lines of the session so far.
+  virtual std::string Transcript() = 0;
+};
+
+class PageServer {
+ public:
+  // `pageFolder` holds index.html, page.css and page.js.
+  PageServer(PageBackend& backend, std::string pageFolder, std::string token);
+  ~PageServer();
+  PageServer(const PageServer&) = delete;
+  PageServer& operator=(const PageServer&) = delete;
+
+  const std::string& Token() const { return token_; }
+  // Binds 127.0.0.1:port (0: any free port); returns the port, or -1 when it cannot bind.
+  int Bind(int port);
+  // Serves until Stop; call on a thread of its own.
+  void Serve();
+  void Stop();
+
+ private:
+  bool Authorized(const std::string& query, const std::string& header,
+                  const std::string& cookie) const;
+
+  PageBackend& backend_;
+  std::string pageFolder_;
+  std::string token_;
+  std::unique_ptr<httplib::Server> server_;
+};
+
+// 32 hexadecimal digits from the system's random source.
+std::string NewPageToken();
+
+}  // namespace kov::sim

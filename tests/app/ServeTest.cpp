@@ -1,0 +1,363 @@
+// `kovelin-sim serve`: the page's actions as script lines, the server's token and its refusals,
+// and a running session driven over HTTP as the page drives it.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "PageAction.h"
+#include "PageServer.h"
+#include "support/TestSession.h"
+
+namespace kov {
+namespace {
+
+using nlohmann::json;
+using sim::PageAction;
+using sim::ReadPageAction;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+TEST(PageActionTest, APersonsActionBecomesItsScriptLine) {
+  struct Case {
+    json action;
+    std::string line;
+    bool forWindow;
+  };
+  const Case cases[] = {
+      {{{"command", "tab"}, {"args", {"top", "2"}}}, "tab top 2", false},
+      {{{"command", "enter"}, {"args", {"\\\\Personal Folders\\Projects"}}},
+       "enter \"\\\\Personal Folders\\Projects\"",
+       false},
+      {{{"command", "select"}, {"args", {"1", "3", "4"}}}, "select 1 3 4", false},
+      {{{"command", "context-menu"}}, "context-menu", false},
+      {{{"command", "key"}, {"args", {"alt+*"}}}, "key alt+*", false},
+      {{{"command", "drag"}, {"args", {"bottom", "edge-left"}}}, "drag bottom edge-left", false},
+      {{{"command", "menu"}, {"args", {"Folder #2"}}}, "menu \"Folder #2\"", false},
+      {{{"command", "answer"}, {"args", {"Kovelin Organizer - Activation", "Yes"}}},
+       "answer \"Kovelin Organizer - Activation\" Yes",
+       true},
+      {{{"command", "type"}, {"args", {"Rename", "txtName", ""}}},
+       "type Rename txtName \"\"",
+       true},
+      {{{"command", "list"}, {"args", {"W", "check", "2"}}}, "list W check 2", true},
+  };
+  for (const auto& c : cases) {
+    const PageAction read = ReadPageAction(c.action);
+    EXPECT_EQ(read.error, "") << c.action.dump();
+    EXPECT_EQ(read.line, c.line);
+    EXPECT_EQ(read.forWindow, c.forWindow) << c.line;
+  }
+  EXPECT_EQ(ReadPageAction({{"command", "answer"}, {"args", {"Rename", "OK"}}}).title, "Rename");
+}
+
+TEST(PageActionTest, WhatIsNoActionOfAPersonIsRefusedWithTheReason) {
+  struct Case {
+    json action;
+    std::string why;
+  };
+  const Case cases[] = {
+      {json::array({"tab"}), "an action is a JSON object"},
+      {{{"args", {"top"}}}, "an action names its command"},
+      {{{"command", "reg"}, {"args", {"delete", "HKEY_CURRENT_USER\\Software"}}},
+       "the page cannot do \"reg\""},
+      {{{"command", "expect"}, {"args", {"x"}}}, "the page cannot do \"expect\""},
+      {{{"command", "export"}, {"args", {"/tmp/x.json"}}}, "the page cannot do \"export\""},
+      {{{"command", "tab"}, {"args", "top 2"}}, "args is a list of at most 100 texts"},
+      {{{"command", "tab"}, {"args", {"top", 2}}}, "args is a list of texts"},
+      {{{"command", "enter"}, {"args", {"a\"b"}}}, "an argument holds a double quote"},
+      {{{"command", "enter"}, {"args", {"a\nwait 99"}}}, "an argument holds a control character"},
+      {{{"command", "enter"}, {"args", {"\xff"}}}, "an argument is not UTF-8 text"},
+      {{{"command", "tab"}, {"args", {"top"}}}, "page:1: wrong number of arguments for \"tab\""},
+  };
+  for (const auto& c : cases) {
+    const PageAction read = ReadPageAction(c.action);
+    EXPECT_EQ(read.error, c.why) << c.action.dump(-1, ' ', false, json::error_handler_t::replace);
+    EXPECT_EQ(read.line, "");
+  }
+}
+
+// A backend that records what reached it.
+class RecordingBackend : public sim::PageBackend {
+ public:
+  sim::PageReply Act(const std::string& action) override {
+    actions.push_back(action);
+    return {200, "{}"};
+  }
+  std::string State() override { return "{\"version\":1}"; }
+  std::string Transcript() override { return "start\n"; }
+  std::vector<std::string> actions;
+};
+
+class PageServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteBytes(pages_ / "index.html", "<!DOCTYPE html>");
+    WriteBytes(pages_ / "page.js", "\"use strict\";");
+    WriteBytes(pages_ / "page.css", "body{}");
+    port_ = server_.Bind(0);
+    ASSERT_GT(port_, 0);
+    thread_ = std::thread([this] { server_.Serve(); });
+  }
+  void TearDown() override {
+    server_.Stop();
+    thread_.join();
+  }
+  httplib::Client Client() { return httplib::Client("127.0.0.1", port_); }
+
+  const std::string token_ = sim::NewPageToken();
+  TempFolder pages_;
+  RecordingBackend backend_;
+  sim::PageServer server_{backend_, pages_.Path().string(), token_};
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST_F(PageServerTest, OnlyRequestsWithTheSessionsTokenAreServed) {
+  EXPECT_EQ(token_.size(), 32u);
+  EXPECT_NE(token_, sim::NewPageToken());
+  struct Case {
+    std::string path;
+    httplib::Headers headers;
+    int status;
+  };
+  const std::string wrong = std::string(31, '0') + "1";
+  const Case cases[] = {
+      {"/", {}, 403},
+      {"/api/state", {}, 403},
+      {"/api/transcript", {}, 403},
+      {"/page.js", {}, 403},
+      {"/no-such-file", {}, 403},
+      {"/api/state?token=" + wrong, {}, 403},
+      {"/api/state?token=" + token_.substr(0, 31), {}, 403},
+      {"/api/state", {{"X-Kovelin-Token", wrong}}, 403},
+      {"/api/state", {{"Cookie", "kovelin_token=" + wrong}}, 403},
+      {"/api/state", {{"Cookie", "other_kovelin_token=" + token_}}, 403},
+      {"/?token=" + token_, {}, 200},
+      {"/api/state?token=" + token_, {}, 200},
+      {"/api/state", {{"X-Kovelin-Token", token_}}, 200},
+      {"/page.css", {{"Cookie", "a=b; kovelin_token=" + token_}}, 200},
+      {"/api/transcript", {{"X-Kovelin-Token", token_}}, 200},
+      {"/no-such-file", {{"X-Kovelin-Token", token_}}, 404},
+  };
+  auto client = Client();
+  for (const auto& c : cases) {
+    const auto result = client.Get(c.path, c.headers);
+    ASSERT_TRUE(result) << c.path;
+    EXPECT_EQ(result->status, c.status) << c.path;
+  }
+  // The page's first request leaves the token in a cookie for its own files.
+  const auto page = client.Get("/?token=" + token_);
+  EXPECT_NE(page->get_header_value("Set-Cookie").find("kovelin_token=" + token_),
+            std::string::npos);
+  EXPECT_NE(page->get_header_value("Set-Cookie").find("HttpOnly"), std::string::npos);
+}
+
+TEST_F(PageServerTest, AnActionWithoutTheTokenNeverReachesTheSession) {
+  auto client = Client();
+  const std::string action = R"({"command":"tab","args":["top","2"]})";
+  const auto refused = client.Post("/api/action", action, "application/json");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 403);
+  EXPECT_TRUE(backend_.actions.empty());
+  const auto taken =
+      client.Post("/api/action", {{"X-Kovelin-Token", token_}}, action, "application/json");
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->status, 200);
+  EXPECT_EQ(backend_.actions, std::vector<std::string>{action});
+}
+
+// A session of the real program, driven over HTTP as the page drives it.
+class ServeSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    child_ = fork();
+    if (child_ == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      const std::string profile = folder_ / "profile";
+      execl(KOVELIN_SIM, KOVELIN_SIM, "--profile", profile.c_str(), "serve", nullptr);
+      _exit(127);
+    }
+    close(out[1]);
+    std::string printed;
+    char c;
+    while (printed.find('\n') == std::string::npos && read(out[0], &c, 1) == 1) printed += c;
+    output_ = out[0];
+    const size_t port = printed.find("127.0.0.1:");
+    const size_t token = printed.find("token=");
+    ASSERT_NE(port, std::string::npos) << printed;
+    port_ = std::stoi(printed.substr(port + 10));
+    token_ = printed.substr(token + 6, 32);
+  }
+  void TearDown() override {
+    kill(child_, SIGTERM);
+    int status = 0;
+    waitpid(child_, &status, 0);
+    close(output_);
+  }
+  std::pair<int, json> Act(const std::string& body) {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_read_timeout(30);
+    const auto result =
+        client.Post("/api/action", {{"X-Kovelin-Token", token_}}, body, "application/json");
+    if (!result) return {0, json()};
+    return {result->status, json::parse(result->body, nullptr, false)};
+  }
+  json State() {
+    httplib::Client client("127.0.0.1", port_);
+    const auto result = client.Get("/api/state", {{"X-Kovelin-Token", token_}});
+    return result ? json::parse(result->body, nullptr, false) : json();
+  }
+  std::string Transcript() {
+    httplib::Client client("127.0.0.1", port_);
+    const auto result = client.Get("/api/transcript", {{"X-Kovelin-Token", token_}});
+    return result ? result->body : "";
+  }
+  // Waits (without a clock of its own: a bounded number of looks) for the page's state.
+  json StateWhere(const std::function<bool(const json&)>& done) {
+    for (int i = 0; i < 400; ++i) {
+      json state = State();
+      if (done(state)) return state;
+      usleep(25000);
+    }
+    return State();
+  }
+
+  TempFolder folder_;
+  pid_t child_ = -1;
+  int output_ = -1;
+  int port_ = 0;
+  std::string token_;
+};
+
+TEST_F(ServeSessionTest, RefusedActionsChangeNothingAndAreNotKept) {
+  const json shown = StateWhere([](const json& s) { return s.value("running", false); });
+  EXPECT_EQ(shown["folder"]["path"], "\\\\Personal Folders\\Inbox");
+  EXPECT_EQ(shown["columns"], json({"!", "@", "Flag", "From", "Subject", "Received"}));
+  struct Case {
+    std::string body;
+    int status;
+    std::string error;
+  };
+  const Case refused[] = {
+      {"not json", 400, "the action is not JSON"},
+      {R"({"command":"reg","args":["delete","HKEY_CURRENT_USER\\Software"]})", 400,
+       "the page cannot do \"reg\""},
+      {R"({"command":"answer","args":["Kovelin Organizer - Activation","Yes"]})", 409,
+       "no window is open that takes this answer"},
+      {R"({"command":"tab","args":["top","1"]})", 422,
+       "page:1: failed: the active explorer shows no tab bars"},
+      {R"({"command":"enter","args":["\\\\Personal Folders\\Nowhere"]})", 400,
+       "page:1: there is no folder \\\\Personal Folders\\Nowhere"},
+  };
+  for (const auto& c : refused) {
+    const auto [status, reply] = Act(c.body);
+    EXPECT_EQ(status, c.status) << c.body;
+    EXPECT_EQ(reply.value("error", ""), c.error) << c.body;
+  }
+  EXPECT_EQ(State()["folder"]["path"], "\\\\Personal Folders\\Inbox");
+
+  EXPECT_EQ(Act(R"({"command":"enter","args":["\\\\Personal Folders\\Projects"]})").first, 200);
+  // The first-entry prompt comes on the add-in's timer and waits for the person.
+  json state = StateWhere([](const json& s) { return s["answering"].is_string(); });
+  ASSERT_EQ(state["answering"], "Kovelin Organizer - Activation");
+  EXPECT_EQ(state["windows"].back()["kind"], "form");
+  // While it is open, the window behind it takes nothing.
+  const auto [blocked, why] = Act(R"({"command":"view","args":["Messages"]})");
+  EXPECT_EQ(blocked, 409);
+  EXPECT_EQ(why["error"], "the window \"Kovelin Organizer - Activation\" is open: answer it first");
+  EXPECT_EQ(
+      Act(R"({"command":"answer","args":["Kovelin Organizer - Activation","Help me"]})").first,
+      422);
+  EXPECT_EQ(Act(R"({"command":"answer","args":["Kovelin Organizer - Activation","No"]})").first,
+            200);
+  state = StateWhere([](const json& s) { return s["windows"].empty(); });
+  EXPECT_TRUE(state["windows"].empty());
+
+  const std::string transcript = Transcript();
+  // The answer is queued before the line whose timer opened its window, as a script does.
+  const size_t answer = transcript.find("answer \"Kovelin Organizer - Activation\" No\n");
+  const size_t enter = transcript.find("enter \"\\\\Personal Folders\\Projects\"\n");
+  ASSERT_NE(answer, std::string::npos) << transcript;
+  ASSERT_NE(enter, std::string::npos) << transcript;
+  EXPECT_LT(answer, enter) << transcript;
+  EXPECT_EQ(transcript.find("Nowhere"), std::string::npos) << transcript;
+  EXPECT_EQ(transcript.find("view"), std::string::npos) << transcript;
+  EXPECT_EQ(transcript.find("Help me"), std::string::npos) << transcript;
+}
+
+TEST_F(ServeSessionTest, TheFileDialogOfTheOptionsPageTakesAPathAndTheSessionReplays) {
+  StateWhere([](const json& s) { return s.value("running", false); });
+  const std::string file = folder_ / "Inbox.cfg";
+  EXPECT_EQ(Act(R"({"command":"properties","args":["\\\\Personal Folders\\Inbox"]})").first, 200);
+  StateWhere([](const json& s) { return s["answering"] == "Inbox Properties"; });
+  EXPECT_EQ(Act(R"({"command":"type","args":["Inbox Properties","chkEnabled","1"]})").first, 200);
+  EXPECT_EQ(Act(R"({"command":"type","args":["Inbox Properties","chkEnabled","yes"]})").first, 422);
+  EXPECT_EQ(Act(R"({"command":"answer","args":["Inbox Properties","Apply"]})").first, 200);
+  EXPECT_EQ(
+      Act(R"({"command":"answer","args":["Inbox Properties","Export settings to file..."]})").first,
+      200);
+  json state = StateWhere([](const json& s) { return s["answering"] == "Kovelin Organizer"; });
+  ASSERT_EQ(state["windows"].size(), 2u);
+  EXPECT_EQ(state["windows"][1]["kind"], "file");
+  EXPECT_EQ(state["windows"][1]["save"], true);
+  EXPECT_EQ(Act(R"({"command":"answer","args":["Kovelin Organizer",""]})").first, 422);
+  EXPECT_EQ(Act(json{{"command", "answer"}, {"args", {"Kovelin Organizer", file}}}.dump()).first,
+            200);
+  StateWhere([](const json& s) { return s["windows"].size() == 1; });
+  EXPECT_EQ(Act(R"({"command":"answer","args":["Inbox Properties","OK"]})").first, 200);
+  StateWhere([](const json& s) { return s["windows"].empty(); });
+  EXPECT_NE(testing::ReadBytes(file).find("Kovelin Organizer"), std::string::npos);
+
+  // The session's script, on a fresh profile, does the same again.
+  std::filesystem::remove(file);
+  const std::string script = folder_ / "session.txt";
+  WriteBytes(script, Transcript() + "show file " + file + "\n");
+  const std::string command = std::string(KOVELIN_SIM) + " --profile " + (folder_ / "replay") +
+                              " script " + script + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << output;
+  EXPECT_NE(output.find("-> Export settings to file..."), std::string::npos) << output;
+  EXPECT_NE(testing::ReadBytes(file).find("Kovelin Organizer"), std::string::npos) << output;
+}
+
+TEST_F(ServeSessionTest, EachFolderTypeShowsTheColumnsOfItsKind) {
+  StateWhere([](const json& s) { return s.value("running", false); });
+  // The first-entry prompt, once for all folders.
+  Act(R"({"command":"enter","args":["\\\\Personal Folders\\Projects"]})");
+  StateWhere([](const json& s) { return s["answering"].is_string(); });
+  ASSERT_EQ(
+      Act(R"({"command":"answer","args":["Kovelin Organizer - Activation","No to All"]})").first,
+      200);
+  StateWhere([](const json& s) { return s["windows"].empty(); });
+  const std::pair<std::string, json> cases[] = {
+      {"Inbox", {"!", "@", "Flag", "From", "Subject", "Received"}},
+      {"Sent Items", {"!", "@", "Flag", "To", "Subject", "Sent"}},
+      {"Contacts", {"Full Name", "Company", "E-mail", "Business City", "Country", "Categories"}},
+      {"Tasks", {"!", "Subject", "Status", "Categories"}},
+      {"Calendar", {"Subject", "Location", "Start", "End", "Recurring", "Categories"}},
+      {"Notes", {"Subject", "Color", "Categories"}},
+  };
+  for (const auto& [name, columns] : cases) {
+    const std::string path = "\\\\Personal Folders\\" + name;
+    ASSERT_EQ(Act(json{{"command", "enter"}, {"args", {path}}}.dump()).first, 200) << name;
+    const json state =
+        StateWhere([&](const json& s) { return s["folder"].value("path", "") == path; });
+    EXPECT_EQ(state["columns"], columns) << name;
+    EXPECT_EQ(state["items"].size(), state["itemCount"].get<size_t>()) << name;
+    for (const auto& row : state["items"]) EXPECT_EQ(row["cells"].size(), columns.size());
+  }
+}
+
+}  // namespace
+}  // namespace kov

@@ -1,0 +1,323 @@
+// The page of `kovelin-sim serve` in a real headless Chromium: a person's session, step by step,
+// each step checked against what the simulator shows and kept as a screenshot in artifacts/.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawn, execFileSync } from "node:child_process";
+import { mkdtempSync, mkdirSync, writeFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const sim = process.env.KOVELIN_SIM || path.resolve(here, "../../build/bin/kovelin-sim");
+const artifacts = path.join(here, "artifacts");
+const PROJECTS = "\\\\Personal Folders\\Projects";
+
+let server, url, context, page, profile, userData;
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const child = spawn(sim, ["--profile", profile, "serve"], { stdio: ["ignore", "pipe", "pipe"] });
+    let out = "";
+    const timer = setTimeout(() => reject(new Error("serve printed no address: " + out)), 20000);
+    child.stdout.on("data", (data) => {
+      out += data;
+      const found = out.match(/http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]+/);
+      if (found) {
+        clearTimeout(timer);
+        resolve({ child, url: found[0] });
+      }
+    });
+    child.stderr.on("data", (data) => process.stderr.write(data));
+    child.on("exit", (code) => reject(new Error("serve ended with " + code + ": " + out)));
+  });
+}
+
+async function shot(name) {
+  await page.screenshot({ path: path.join(artifacts, name + ".png"), fullPage: true });
+}
+
+// The state the page was last drawn from has settled once no window waits and nothing changes.
+async function state() {
+  return page.evaluate(async () => {
+    const token = new URLSearchParams(location.search).get("token");
+    const response = await fetch("api/state", { headers: { "X-Kovelin-Token": token } });
+    return response.json();
+  });
+}
+
+// Each drawn tab against the add-in's layout (the width table's widths): the box has the
+// layout's size and place, and its caption fits inside it. Returns what disagrees.
+async function tabsDisagree(target) {
+  return target.evaluate(async () => {
+    let shown = window.KOVELIN_SNAPSHOT;
+    if (!shown) {
+      const token = new URLSearchParams(location.search).get("token");
+      shown = await (await fetch("api/state", { headers: { "X-Kovelin-Token": token } })).json();
+    }
+    const bars = ["top", "right", "bottom", "left"];
+    const wrong = [];
+    let drawn = 0;
+    shown.tabs.strips.forEach((strip, bar) => strip.tabs.forEach((tab, i) => {
+      const node = document.querySelector(`.tab[data-bar=${bars[bar]}][data-tab="${i + 1}"]`);
+      if (!node) return wrong.push(`${bars[bar]} ${i + 1} not drawn`);
+      ++drawn;
+      // Positions in twips come as fractions of a pixel; the browser draws them on whole ones.
+      const near = (a, b) => Math.abs(a - b) <= 1;
+      if (!near(node.offsetWidth, tab.width) || !near(node.offsetHeight, tab.height) ||
+          !near(node.offsetLeft, tab.left) || !near(node.offsetTop, tab.top)) {
+        wrong.push(`${tab.caption}: ${node.offsetLeft},${node.offsetTop} ${node.offsetWidth}x${node.offsetHeight}` +
+                   ` for ${tab.left},${tab.top} ${tab.width}x${tab.height}`);
+      }
+      const caption = node.querySelector(".cap").getBoundingClientRect();
+      const box = node.getBoundingClientRect();
+      if (caption.width > box.width + 0.5 || caption.height > box.height + 0.5) wrong.push(`${tab.caption} is cut`);
+    }));
+    if (!drawn) wrong.push("no tab drawn");
+    return wrong;
+  });
+}
+
+async function waitForWindow(titlePart) {
+  const dialog = page.locator(".dialog:not(.inactive)", { hasText: titlePart }).last();
+  await dialog.waitFor({ timeout: 15000 });
+  return dialog;
+}
+
+async function noWindows() {
+  await page.waitForFunction(() => !document.querySelector(".dialog"), null, { timeout: 15000 });
+}
+
+async function transcript() {
+  return page.evaluate(async () => {
+    const token = new URLSearchParams(location.search).get("token");
+    return (await fetch("api/transcript", { headers: { "X-Kovelin-Token": token } })).text();
+  });
+}
+
+before(async () => {
+  rmSync(artifacts, { recursive: true, force: true });
+  mkdirSync(artifacts, { recursive: true });
+  profile = mkdtempSync(path.join(tmpdir(), "kovelin-browser-"));
+  userData = mkdtempSync(path.join(tmpdir(), "kovelin-chromium-"));
+  ({ child: server, url } = await startServer());
+  context = await chromium.launchPersistentContext(userData, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    viewport: { width: 1280, height: 860 },
+    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+  });
+  page = context.pages()[0] || (await context.newPage());
+  await page.goto(url);
+  await page.locator(".tree .node", { hasText: "Projects" }).waitFor();
+});
+
+after(async () => {
+  if (context) await context.close();
+  if (server) {
+    const ended = new Promise((resolve) => server.on("exit", resolve));
+    server.kill("SIGTERM");
+    await ended;
+  }
+  rmSync(userData, { recursive: true, force: true });
+  rmSync(profile, { recursive: true, force: true });
+});
+
+test("the page refuses a request without the session's token", async () => {
+  const status = await page.evaluate(async () => (await fetch("api/state", { credentials: "omit" })).status);
+  assert.equal(status, 403);
+});
+
+test("the first-entry prompt answered Yes opens the wizard, walked to Finish", async () => {
+  await page.locator(".tree .node", { hasText: "Projects" }).click();
+  const prompt = await waitForWindow("Activation");
+  await shot("01-first-entry-prompt");
+  await prompt.locator("button[data-button=Yes]").click();
+  let wizard = await waitForWindow("Folder Wizard (Projects)");
+  await shot("02-wizard-first-step");
+  // Two bars only: Right and Left off.
+  await wizard.locator("[data-control='chkTabs(1)'] input").uncheck();
+  await page.waitForFunction(() => document.querySelector("[data-control='chkTabs(1)'] input:not(:checked)"));
+  await wizard.locator("[data-control='chkTabs(3)'] input").uncheck();
+  await page.waitForFunction(() => document.querySelector("[data-control='chkTabs(3)'] input:not(:checked)"));
+  for (let step = 0; step < 12; ++step) {
+    const current = await state();
+    if (!current.answering) break;
+    const dialog = await waitForWindow(current.answering);
+    const finish = dialog.locator("button[data-button=Finish]:not([disabled])");
+    const version = current.version;
+    if (step === 2) await shot("03-wizard-results");
+    await ((await finish.count()) ? finish : dialog.locator("button[data-button='Next>']")).click();
+    await page.waitForFunction((v) => Number(document.body.dataset.version) > v, version);
+  }
+  await noWindows();
+  await page.locator(".tab[data-bar=top]").first().waitFor();
+  await shot("04-tabs-after-wizard");
+  const top = await page.locator(".tab[data-bar=top]").allInnerTexts();
+  assert.equal(top[0], "All");
+  assert.ok(top.length > 2, "the wizard proposed tabs: " + top.join(", "));
+  assert.equal(await page.locator(".tab[data-bar=bottom]").first().innerText(), "All");
+  assert.equal(await page.locator(".tab[data-bar=right]").count(), 0);
+  assert.deepEqual(await tabsDisagree(page), []);
+});
+
+test("a proposed tab shows the items the stand-in's filter engine selects", async () => {
+  const tab = page.locator(".tab[data-bar=top][data-tab='2']");
+  const caption = await tab.innerText();
+  await tab.click();
+  await page.locator(".tab.selected[data-bar=top][data-tab='2']").waitFor();
+  await shot("05-proposed-tab-selected");
+  const rows = await page.locator("tr.item-row").count();
+  assert.ok(rows > 0 && rows < 40, caption + " shows " + rows + " rows");
+  // The session's script, replayed by the script runner on a fresh profile, counts the same.
+  const script = await transcript();
+  writeFileSync(path.join(artifacts, "session.txt"), script);
+  const replay = path.join(artifacts, "replay.txt");
+  writeFileSync(replay, script + "show items\n");
+  const fresh = mkdtempSync(path.join(tmpdir(), "kovelin-replay-"));
+  try {
+    const output = execFileSync(sim, ["--profile", fresh, "script", replay], { encoding: "utf8" });
+    assert.match(output, new RegExp("items: " + rows + "\\n"));
+  } finally {
+    rmSync(fresh, { recursive: true, force: true });
+  }
+});
+
+test("a sender tab is created from the item context menu", async () => {
+  // The add-in's entries on the item context menu are a general option.
+  await page.locator("button[data-caption='Zenquor Options']").click();
+  await page.locator("[data-role=local-menu] .mi", { hasText: "Kovelin Organizer Options" }).click();
+  const options = await waitForWindow("Kovelin Organizer Options");
+  await options.locator("[data-control=chkContextMenu] input").check();
+  await page.waitForFunction(() => document.querySelector("[data-control=chkContextMenu] input:checked"));
+  await shot("06-general-options");
+  await options.locator("button[data-button=OK]").click();
+  await noWindows();
+  await page.locator(".tab[data-bar=top][data-tab='1']").click();
+  // The list is redrawn from the same state as the selected tab.
+  await page.locator(".tab.selected[data-bar=top][data-tab='1']").waitFor();
+  const captions = await page.locator(".tab[data-bar=top]").allInnerTexts();
+  const senders = await page.locator("tr.item-row td:nth-child(4)").allInnerTexts();
+  const index = senders.findIndex((name) => !captions.includes(name));
+  assert.ok(index >= 0, "a sender without a tab");
+  const sender = senders[index];
+  const row = page.locator("tr.item-row").nth(index);
+  await row.click({ button: "right" });
+  const parent = page.locator("[data-role=local-menu] > .mi", { hasText: "Create Tab by Sender" });
+  await parent.hover();
+  const entry = parent.locator(".mi", { hasText: "Upper Tab Bar" });
+  await entry.waitFor();
+  await shot("07-item-context-menu");
+  await entry.click();
+  await page.waitForFunction((n) => document.querySelectorAll(".tab[data-bar=top]").length !== n, captions.length);
+  const after = await page.locator(".tab[data-bar=top]").allInnerTexts();
+  await shot("08-sender-tab");
+  assert.deepEqual(after, captions.concat([sender]));
+});
+
+test("a bar dragged to the left edge moves there", async () => {
+  const strip = page.locator(".strip[data-bar=bottom]");
+  const box = await strip.boundingBox();
+  const control = await page.locator("[data-role=control]").boundingBox();
+  await page.mouse.move(box.x + box.width - 5, box.y + 3);
+  await page.mouse.down();
+  await page.mouse.move(control.x + 60, control.y + control.height / 2, { steps: 5 });
+  await page.mouse.move(control.x + 4, control.y + control.height / 2, { steps: 5 });
+  await page.mouse.up();
+  await page.locator(".tab[data-bar=left]").first().waitFor();
+  await shot("09-bar-dragged-left");
+  assert.equal(await page.locator(".tab[data-bar=bottom]").count(), 0);
+  assert.equal(await page.locator(".tab[data-bar=left]").first().innerText(), "All");
+});
+
+test("the folder options page opens in Properties and Cancel leaves it", async () => {
+  await page.locator(".tree .node", { hasText: "Projects" }).click({ button: "right" });
+  await page.locator("[data-role=local-menu] .mi", { hasText: "Properties" }).click();
+  const dialog = await waitForWindow("Projects Properties");
+  await shot("10-folder-options-page");
+  assert.equal(await dialog.locator("[data-control=chkEnabled] input").isChecked(), true);
+  await dialog.locator("[data-control=chkEnabled] input").uncheck();
+  await page.waitForFunction(() => document.querySelector("[data-control=chkEnabled] input:not(:checked)"));
+  await dialog.locator("button[data-button=Cancel]").click();
+  await noWindows();
+  // Cancel kept the folder's bars.
+  assert.ok((await page.locator(".tab[data-bar=top]").count()) > 1);
+  await shot("11-after-cancel");
+});
+
+test("keys, the tab menu, Ctrl and Shift selection and the view box", async () => {
+  await page.locator(".tab[data-bar=top][data-tab='2']").click();
+  await page.locator(".tab.selected[data-bar=top][data-tab='2']").waitFor();
+  // Alt+* shows all again; Alt+/ opens the folder menu.
+  await page.keyboard.press("Alt+NumpadMultiply");
+  await page.locator(".tab.selected[data-bar=top][data-tab='1']").waitFor();
+  await page.keyboard.press("Alt+NumpadDivide");
+  await page.locator("[data-role=popup]").waitFor();
+  await shot("13-folder-menu");
+  await page.locator(".tree").click({ position: { x: 100, y: 700 } });
+  await page.locator("[data-role=popup]").waitFor({ state: "detached" });
+
+  await page.locator(".tab[data-bar=top][data-tab='2']").click({ button: "right" });
+  await page.locator("[data-role=popup] .mi", { hasText: "Manage this Tab Bar" }).click();
+  const manage = await waitForWindow("Manage Upper Tab Bar");
+  await manage.locator("tr.lv-row[data-row='2']").click();
+  await manage.locator("tr.lv-row.selected[data-row='2']").waitFor();
+  await shot("14-manage-tab-bar");
+  await manage.locator("button[data-button=Cancel]").click();
+  await noWindows();
+
+  const rows = page.locator("tr.item-row");
+  const positions = await rows.evaluateAll((all) => all.slice(0, 5).map((r) => r.dataset.position));
+  await rows.nth(0).click();
+  await page.locator(`tr.item-row.selected[data-position='${positions[0]}']`).waitFor();
+  await rows.nth(2).click({ modifiers: ["Control"] });
+  await page.waitForFunction(() => document.querySelectorAll("tr.item-row.selected").length === 2);
+  await rows.nth(4).click({ modifiers: ["Shift"] });
+  await page.waitForFunction(() => document.querySelectorAll("tr.item-row.selected").length === 3);
+  const selected = await page.locator("tr.item-row.selected").evaluateAll((all) => all.map((r) => r.dataset.position));
+  assert.deepEqual(selected, positions.slice(2, 5));
+
+  const views = await page.locator("select[data-role=view] option").allInnerTexts();
+  await page.locator("select[data-role=view]").selectOption(views[1]);
+  await page.waitForFunction((v) => document.querySelector("select[data-role=view]").value === v, views[1]);
+  assert.equal((await state()).folder.view, views[1]);
+  const script = await transcript();
+  for (const line of ["key alt+*", "key alt+/", "tab-menu top 2", 'menu "&Manage this Tab Bar..."',
+                      "view " + (views[1].includes(" ") ? `"${views[1]}"` : views[1])]) {
+    assert.ok(script.includes(line + "\n"), line + " in\n" + script);
+  }
+});
+
+test("a snapshot is drawn by the page's own code, its tabs where the layout puts them", async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), "kovelin-snapshot-"));
+  const file = path.join(artifacts, "snapshot.html");
+  const script = path.join(folder, "snapshot.txt");
+  writeFileSync(script, [
+    "start",
+    'answer "Kovelin Organizer - Activation" No',
+    `enter "${PROJECTS}"`,
+    "wait 200",
+    'answer "Kovelin Organizer - Folder Wizard (Projects)" Cancel',
+    'click "Tab&s"',
+    "wait 300",
+    `snapshot "${file}"`,
+    "quit",
+  ].join("\n") + "\n");
+  try {
+    execFileSync(sim, ["--profile", path.join(folder, "profile"), "script", script], { encoding: "utf8" });
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+  const picture = await context.newPage();
+  try {
+    await picture.goto("file://" + file);
+    await picture.locator(".tab.selected").first().waitFor();
+    await picture.screenshot({ path: path.join(artifacts, "12-snapshot.png"), fullPage: true });
+    assert.deepEqual(await tabsDisagree(picture), []);
+    assert.ok((await picture.locator("tr.item-row").count()) > 0);
+  } finally {
+    await picture.close();
+  }
+});
