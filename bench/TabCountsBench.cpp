@@ -125,11 +125,9 @@ std::vector<std::string> TabFilters() {
   return filters;
 }
 
+// One restriction as the view control runs it: the compiled plan over the folder's columns.
 int64_t CountOne(const std::string& filter) {
-  const DaslFilter compiled = DaslFilter::Compile(filter);
-  int64_t count = 0;
-  for (const auto& item : Inbox().items) count += compiled.Matches(*item, 0) ? 1 : 0;
-  return count;
+  return DaslFilter::Compile(filter).CountMatches(Inbox());
 }
 
 void OneCombinedPass(benchmark::State& state) {
