@@ -268,6 +268,19 @@ void Engine(benchmark::State& state, const Shape* shape) {
   state.SetItemsProcessed(state.iterations() * kItems);
 }
 
+// The first filter on a folder: the columns it reads made from the items (folded, laid out).
+void FirstFilter(benchmark::State& state, const Shape* shape) {
+  const FolderData& folder = *Data(shape->accented).folder;
+  const DaslFilter filter = DaslFilter::Compile(shape->dasl);
+  int64_t matched = 0;
+  for (auto _ : state) {
+    folder.filterColumns.reset();
+    benchmark::DoNotOptimize(matched = filter.CountMatches(folder));
+  }
+  Check(state, *shape, matched, true);
+  state.SetItemsProcessed(state.iterations() * kItems);
+}
+
 // The parsed filter walked item by item: how the engine ran before it had plans and columns.
 void Walk(benchmark::State& state, const Shape* shape) {
   const FolderData& folder = *Data(shape->accented).folder;
@@ -397,6 +410,7 @@ void Register() {
     };
     add("Engine", Engine);
     add("Walk", Walk);
+    if (shape.name.starts_with("FourBars")) add("FirstFilter", FirstFilter);
     add("SQLite", Sqlite);
     if (!shape.fts.empty()) add("FTS5", Fts);
     if (!shape.words.empty()) add("Memmem", Memmem);

@@ -136,15 +136,15 @@ void OneCombinedPass(benchmark::State& state) {
   // The filter the view control receives, marker clause and all.
   const std::string filter =
       "(\"urn:schemas:httpmail:subject\" LIKE '%'OR " + Joined(selected) + ")";
-  Inbox();
-  int64_t count = 0;
+  // The folder's columns are made by the first filter and kept: made here, outside the timing.
+  int64_t count = CountOne(filter);
   for (auto _ : state) benchmark::DoNotOptimize(count = CountOne(filter));
   state.counters["shown"] = static_cast<double>(count);
 }
 
 void BatchOfFortyTabs(benchmark::State& state) {
   const std::vector<std::string> filters = TabFilters();
-  std::vector<int64_t> counts;
+  std::vector<int64_t> counts = CountFilters(Inbox(), filters, "");  // columns made, untimed
   for (auto _ : state) {
     counts = CountFilters(Inbox(), filters, "");
     benchmark::DoNotOptimize(counts.data());
@@ -161,7 +161,7 @@ void BatchOfFortyTabs(benchmark::State& state) {
 
 void FortySeparatePasses(benchmark::State& state) {
   const std::vector<std::string> filters = TabFilters();
-  Inbox();
+  for (const auto& filter : filters) CountOne(filter);  // columns made, untimed
   for (auto _ : state) {
     for (const auto& filter : filters) benchmark::DoNotOptimize(CountOne(filter));
   }
