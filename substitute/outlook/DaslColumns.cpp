@@ -16,7 +16,8 @@ std::pair<int, int> KeyOf(const DaslProperty& property) {
 struct Cell {
   DaslCell kind = DaslCell::Never;
   int64_t number = 0;
-  std::string text;
+  std::string_view text;  // the item's own text, or `joined`
+  std::string joined;
 };
 
 Cell Read(const ItemData& item, const DaslProperty& property, int32_t itemType) {
@@ -31,8 +32,8 @@ Cell Read(const ItemData& item, const DaslProperty& property, int32_t itemType) 
       cell.kind = DaslCell::Text;
       for (const auto& link : item.links) {
         if (link.type != 40) continue;
-        if (!cell.text.empty()) cell.text += "; ";
-        cell.text += link.name;
+        if (!cell.joined.empty()) cell.joined += "; ";
+        cell.joined += link.name;
       }
       return cell;
     case DaslSource::LinkNameList:
@@ -45,8 +46,12 @@ Cell Read(const ItemData& item, const DaslProperty& property, int32_t itemType) 
   }
   if (!TypeHasProp(itemType, property.prop)) return cell;
   const Variant* stored = item.Find(property.prop);
-  const Variant empty = stored == nullptr ? EmptyValue(property.prop) : Variant();
-  const Variant& v = stored == nullptr ? empty : *stored;
+  Variant empty;
+  if (stored == nullptr) {
+    empty = EmptyValue(property.prop);
+    stored = &empty;
+  }
+  const Variant& v = *stored;
   const Variant::Kind kind = v.GetKind();
   const bool plainNumber = kind == Variant::Kind::Boolean || kind == Variant::Kind::Integer ||
                            kind == Variant::Kind::Long;
@@ -64,7 +69,12 @@ Cell Read(const ItemData& item, const DaslProperty& property, int32_t itemType) 
   switch (kind) {
     case Variant::Kind::String:
       cell.kind = DaslCell::Text;
-      cell.text = v.AsString();
+      // Points into the item, except for an empty value made here, which is copied.
+      if (stored == &empty) {
+        cell.joined = v.AsString();
+      } else {
+        cell.text = v.AsString();
+      }
       break;
     case Variant::Kind::Boolean:
       cell.kind = DaslCell::Number;
@@ -128,11 +138,13 @@ DaslColumns& DaslColumns::Of(const FolderData& folder) {
 }
 
 void DaslColumns::Put(DaslColumn& column, size_t row, const DaslProperty& property) const {
-  Cell cell = Read(*rows_[row], property, itemType_);
+  const Cell cell = Read(*rows_[row], property, itemType_);
   column.cells[row] = cell.kind;
   column.numbers[row] = cell.number;
   Count(column, cell.kind, 1);
-  if (cell.kind == DaslCell::Text) AppendSegment(column, row, cell.text, true);
+  if (cell.kind == DaslCell::Text) {
+    AppendSegment(column, row, cell.text.empty() ? cell.joined : cell.text, true);
+  }
 }
 
 void DaslColumns::Fill(DaslColumn& column, const DaslProperty& property) const {
