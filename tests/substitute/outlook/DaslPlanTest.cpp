@@ -104,6 +104,10 @@ TEST(DaslPlan, AnswersAsTheTreeWalkOnOddValues) {
       {"NOT " + kLinkList + "LIKE '%contact%'", {0, 1, 2, 3, 4, 5, 6, 7}},
       {kSubject + "LIKE '%report%' OR " + kSubject + "LIKE '%köln%' OR " + kSubject + "LIKE '%4%'",
        {0, 3, 4}},
+      // Texts searched for together in one pass: the column holds texts only (the subject
+      // column above holds a boolean too, so its tests run one by one).
+      {kFrom + "LIKE '%berger%' OR " + kFrom + "LIKE '%ǅem%' OR " + kFrom + "LIKE '%ＦＵＬＬ%'",
+       {1, 4, 5}},
       {"(" + kRead + "= 0 AND (" + kAttach + "= 1 OR " + kFlag + "= 2)) OR NOT (" + kSubject +
            "<> '')",
        {0, 1, 2, 7}},
