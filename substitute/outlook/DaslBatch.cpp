@@ -51,6 +51,13 @@ std::vector<int64_t> CountFilters(const FolderData& folder, const std::vector<st
   // Per filter, the rows it may still match; each term is run over the rows that some filter
   // needing it may still match, and takes its failures away from all of them at once.
   DaslColumns& columns = DaslColumns::Of(folder);
+  // Every column any term reads, made (where not made yet) in one pass over the items.
+  std::vector<DaslProperty> reads = commonFilter.Plan().Reads();
+  for (const auto& term : terms) {
+    const auto& more = term.Plan().Reads();
+    reads.insert(reads.end(), more.begin(), more.end());
+  }
+  columns.Prepare(reads);
   const RowBits base = commonFilter.Plan().Run(columns, AllRows(columns.Rows()));
   std::vector<RowBits> alive(filters.size());
   for (size_t i = 0; i < filters.size(); ++i) {

@@ -158,6 +158,20 @@ const DaslColumn& DaslColumns::Column(const DaslProperty& property) {
   return at->second.second;
 }
 
+void DaslColumns::Prepare(const std::vector<DaslProperty>& properties) {
+  std::vector<std::pair<const DaslProperty*, DaslColumn*>> missing;
+  for (const auto& property : properties) {
+    auto [at, added] = columns_.try_emplace(KeyOf(property), property, DaslColumn());
+    if (!added) continue;
+    at->second.second = EmptyColumn(rows_.size());
+    missing.emplace_back(&at->second.first, &at->second.second);
+  }
+  if (missing.empty()) return;
+  for (size_t row = 0; row < rows_.size(); ++row) {
+    for (const auto& [property, column] : missing) Put(*column, row, *property);
+  }
+}
+
 void DaslColumns::Refresh(const FolderData& folder) {
   const auto& items = folder.items.All();  // reads the folder first if need be
   const uint64_t now = CurrentItemStamp();

@@ -60,6 +60,9 @@ class DaslColumns {
   const ItemData& Item(size_t row) const { return *rows_[row]; }
   // The column of a property, made on first use.
   const DaslColumn& Column(const DaslProperty& property);
+  // Makes the columns of these properties not made yet, in one pass over the items: reading an
+  // item is what costs, more than what is read of it.
+  void Prepare(const std::vector<DaslProperty>& properties);
 
  private:
   using Key = std::pair<int, int>;

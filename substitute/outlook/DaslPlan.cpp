@@ -370,13 +370,26 @@ RowBits RunStep(const Step& step, DaslColumns& columns, const RowBits& within) {
   return RowBits(within.size(), 0);
 }
 
+void CollectReads(const Step& step, std::vector<DaslProperty>& reads) {
+  if (step.kind == Step::Leaf) {
+    const DaslProperty& property = step.compare->property;
+    const bool known = std::any_of(reads.begin(), reads.end(), [&](const DaslProperty& p) {
+      return p.source == property.source && p.prop == property.prop;
+    });
+    if (!known) reads.push_back(property);
+  }
+  for (const auto& child : step.children) CollectReads(child, reads);
+}
+
 }  // namespace
 
 DaslPlan::DaslPlan(std::shared_ptr<const DaslFilter::Node> root) : root_(std::move(root)) {
   if (root_ != nullptr) step_ = Compile(*root_);
+  CollectReads(step_, reads_);
 }
 
 RowBits DaslPlan::Run(DaslColumns& columns, const RowBits& within) const {
+  columns.Prepare(reads_);
   return RunStep(step_, columns, within);
 }
 

@@ -39,10 +39,13 @@ class DaslPlan {
   RowBits Run(DaslColumns& columns, const RowBits& within) const;
 
   const Step& Root() const { return step_; }
+  // The properties the plan's tests read, each once.
+  const std::vector<DaslProperty>& Reads() const { return reads_; }
 
  private:
   std::shared_ptr<const DaslFilter::Node> root_;
   Step step_;
+  std::vector<DaslProperty> reads_;
 };
 
 }  // namespace kov::outlook
