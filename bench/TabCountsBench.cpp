@@ -125,11 +125,9 @@ std::vector<std::string> TabFilters() {
   return filters;
 }
 
+// One restriction as the view control runs it: the compiled plan over the folder's columns.
 int64_t CountOne(const std::string& filter) {
-  const DaslFilter compiled = DaslFilter::Compile(filter);
-  int64_t count = 0;
-  for (const auto& item : Inbox().items) count += compiled.Matches(*item, 0) ? 1 : 0;
-  return count;
+  return DaslFilter::Compile(filter).CountMatches(Inbox());
 }
 
 void OneCombinedPass(benchmark::State& state) {
@@ -138,15 +136,15 @@ void OneCombinedPass(benchmark::State& state) {
   // The filter the view control receives, marker clause and all.
   const std::string filter =
       "(\"urn:schemas:httpmail:subject\" LIKE '%'OR " + Joined(selected) + ")";
-  Inbox();
-  int64_t count = 0;
+  // The folder's columns are made by the first filter and kept: made here, outside the timing.
+  int64_t count = CountOne(filter);
   for (auto _ : state) benchmark::DoNotOptimize(count = CountOne(filter));
   state.counters["shown"] = static_cast<double>(count);
 }
 
 void BatchOfFortyTabs(benchmark::State& state) {
   const std::vector<std::string> filters = TabFilters();
-  std::vector<int64_t> counts;
+  std::vector<int64_t> counts = CountFilters(Inbox(), filters, "");  // columns made, untimed
   for (auto _ : state) {
     counts = CountFilters(Inbox(), filters, "");
     benchmark::DoNotOptimize(counts.data());
@@ -163,7 +161,7 @@ void BatchOfFortyTabs(benchmark::State& state) {
 
 void FortySeparatePasses(benchmark::State& state) {
   const std::vector<std::string> filters = TabFilters();
-  Inbox();
+  for (const auto& filter : filters) CountOne(filter);  // columns made, untimed
   for (auto _ : state) {
     for (const auto& filter : filters) benchmark::DoNotOptimize(CountOne(filter));
   }

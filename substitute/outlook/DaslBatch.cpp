@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "outlook/DaslFilter.h"
+#include "outlook/DaslPlan.h"
 
 namespace kov::outlook {
 
@@ -14,7 +15,6 @@ std::vector<int64_t> CountFilters(const FolderData& folder, const std::vector<st
   const DaslFilter commonFilter = DaslFilter::Compile(common);
   const size_t words = (filters.size() + 63) / 64;
   std::vector<int64_t> counts(filters.size(), 0);
-  std::vector<uint64_t> valid(words, 0);
 
   // The distinct terms, and per term the filters that need it, as a bitset over the filters.
   std::vector<DaslFilter> terms;
@@ -28,7 +28,6 @@ std::vector<int64_t> CountFilters(const FolderData& folder, const std::vector<st
       counts[i] = -1;
       continue;
     }
-    valid[i / 64] |= uint64_t{1} << (i % 64);
     for (DaslFilter& term : filter.Terms()) {
       auto [at, added] = byKey.try_emplace(term.Key(), terms.size());
       if (added) {
@@ -49,31 +48,40 @@ std::vector<int64_t> CountFilters(const FolderData& folder, const std::vector<st
   std::stable_sort(order.begin(), order.end(),
                    [&](size_t a, size_t b) { return needs(a) > needs(b); });
 
-  const bool anyValid = std::any_of(valid.begin(), valid.end(), [](uint64_t w) { return w != 0; });
-  std::vector<uint64_t> live(words);
-  for (const auto& item : folder.items) {
-    if (!anyValid) break;
-    if (!commonFilter.Matches(*item, folder.itemType)) continue;
-    live = valid;
-    bool alive = true;
-    for (size_t t : order) {
-      const std::vector<uint64_t>& wants = users[t];
-      bool wanted = false;
-      for (size_t w = 0; w < words && !wanted; ++w) wanted = (live[w] & wants[w]) != 0;
-      if (!wanted || terms[t].Matches(*item, folder.itemType)) continue;
-      alive = false;
-      for (size_t w = 0; w < words; ++w) {
-        live[w] &= ~wants[w];
-        alive = alive || live[w] != 0;
-      }
-      if (!alive) break;
-    }
-    if (!alive) continue;
+  // Per filter, the rows it may still match; each term is run over the rows that some filter
+  // needing it may still match, and takes its failures away from all of them at once.
+  DaslColumns& columns = DaslColumns::Of(folder);
+  // Every column any term reads, made (where not made yet) in one pass over the items.
+  std::vector<DaslProperty> reads = commonFilter.Plan().Reads();
+  for (const auto& term : terms) {
+    const auto& more = term.Plan().Reads();
+    reads.insert(reads.end(), more.begin(), more.end());
+  }
+  columns.Prepare(reads);
+  const RowBits base = commonFilter.Plan().Run(columns, AllRows(columns.Rows()));
+  std::vector<RowBits> alive(filters.size());
+  for (size_t i = 0; i < filters.size(); ++i) {
+    if (counts[i] == 0) alive[i] = base;
+  }
+  RowBits within(base.size());
+  for (size_t t : order) {
+    std::fill(within.begin(), within.end(), 0);
     for (size_t w = 0; w < words; ++w) {
-      for (uint64_t bits = live[w]; bits != 0; bits &= bits - 1) {
-        ++counts[w * 64 + static_cast<size_t>(std::countr_zero(bits))];
+      for (uint64_t bits = users[t][w]; bits != 0; bits &= bits - 1) {
+        const RowBits& rows = alive[w * 64 + static_cast<size_t>(std::countr_zero(bits))];
+        for (size_t r = 0; r < rows.size(); ++r) within[r] |= rows[r];
       }
     }
+    const RowBits hit = terms[t].Plan().Run(columns, within);
+    for (size_t w = 0; w < words; ++w) {
+      for (uint64_t bits = users[t][w]; bits != 0; bits &= bits - 1) {
+        RowBits& rows = alive[w * 64 + static_cast<size_t>(std::countr_zero(bits))];
+        for (size_t r = 0; r < rows.size(); ++r) rows[r] &= hit[r];
+      }
+    }
+  }
+  for (size_t i = 0; i < filters.size(); ++i) {
+    if (counts[i] == 0) counts[i] = CountRows(alive[i]);
   }
   return counts;
 }

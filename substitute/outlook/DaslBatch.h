@@ -1,8 +1,9 @@
-// Counts of many filters over one folder in one pass over its items. The filters of a tab bar
-// share most of their terms (every tab of one bar is AND-ed with the selections of the other
-// bars), so each distinct term is evaluated at most once per item, and the terms that the most
-// filters need are tried first: one failing term rules out every filter that holds it at once,
-// and an item that no filter can still match is left after a term or two.
+// Counts of many filters over one folder, run as compiled plans over the folder's columns. The
+// filters of a tab bar share most of their terms (every tab of one bar is AND-ed with the
+// selections of the other bars), so each distinct term is run once, over only the items that
+// some filter needing it may still match, and the terms that the most filters need run first:
+// one failing term rules out every filter that holds it at once, and an item that no filter can
+// still match is not looked at again.
 #pragma once
 
 #include <cstdint>

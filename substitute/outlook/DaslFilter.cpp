@@ -1,12 +1,16 @@
 #include "outlook/DaslFilter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <string_view>
 #include <vector>
 
 #include "base/Text.h"
+#include "outlook/CaseFold.h"
+#include "outlook/DaslNode.h"
+#include "outlook/DaslPlan.h"
 #include "outlook/DaslProperties.h"
 
 namespace kov::outlook {
@@ -109,46 +113,10 @@ std::vector<Token> Tokenize(const std::string& s) {
   return tokens;
 }
 
-enum class Op { Like, Eq, Ne, Lt, Gt, Le, Ge };
-
-// Folds letter case for comparison: ASCII in place, anything else through the full table.
-std::string Fold(std::string_view text) {
-  for (unsigned char c : text) {
-    if (c >= 0x80) return LCase(text);
-  }
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+// Folds letter case for comparison.
+std::string Fold(std::string_view text) { return FoldCase(text); }
 
 }  // namespace
-
-struct DaslFilter::Node {
-  enum Kind { And, Or, Not, Compare } kind;
-  std::vector<std::shared_ptr<const Node>> children;
-
-  // Compare only.
-  DaslProperty property;
-  Op op = Op::Eq;
-  enum LiteralKind { Text, Integer, Boolean } literal = Text;
-  std::string text;    // the literal, folded
-  int64_t number = 0;  // Integer literal, or 0/1 for a Boolean
-  bool textIsNumber = false;
-  // LIKE: the pattern's pieces between '%', and whether it is anchored at either end.
-  std::vector<std::string> pieces;
-  bool anchoredStart = false;
-  bool anchoredEnd = false;
-  bool matchesNothing = false;
-
-  // Compare only: the comparison as the filter wrote it.
-  std::string source;
-
-  bool Eval(const ItemData& item, int32_t itemType) const;
-  std::string Key() const;
-  const Node* Decider(const ItemData& item, int32_t itemType, bool* matches) const;
-  bool CompareText(std::string_view value) const;
-  bool CompareNumber(int64_t value) const;
-};
 
 namespace {
 
@@ -357,12 +325,13 @@ bool DaslFilter::Node::CompareText(std::string_view raw) const {
   if (op == Op::Like && matchesNothing) return false;
   // Text outside ASCII is folded as a whole first; ASCII text is compared in place, which keeps
   // the common case free of copies.
-  std::string foldedCopy;
-  std::string_view value = raw;
-  if (!IsAscii(raw)) {
-    foldedCopy = LCase(raw);
-    value = foldedCopy;
-  }
+  if (IsAscii(raw)) return CompareFolded(raw);
+  return CompareFolded(FoldCase(raw));
+}
+
+// ASCII letters of `value` may still be upper case: the comparisons below lower them as they go.
+bool DaslFilter::Node::CompareFolded(std::string_view value) const {
+  if (op == Op::Like && matchesNothing) return false;
   if (op == Op::Like) {
     if (pieces.size() == 1 && anchoredStart && anchoredEnd) {
       return value.size() == pieces[0].size() && FoldedAt(value, 0, pieces[0]);
@@ -518,13 +487,21 @@ bool DaslFilter::Node::Eval(const ItemData& item, int32_t itemType) const {
   }
 }
 
+void DaslFilter::SetRoot(std::shared_ptr<const Node> root) {
+  root_ = std::move(root);
+  plan_ = std::make_shared<const DaslPlan>(root_);
+}
+
 DaslFilter DaslFilter::Compile(const std::string& text) {
   DaslFilter filter;
   try {
     std::vector<Token> tokens = Tokenize(text);
     // Blanks, tabs and line breaks alone restrict nothing.
-    if (tokens.size() == 1) return filter;
-    filter.root_ = Parser(std::move(tokens), text).ParseAll();
+    if (tokens.size() == 1) {
+      filter.SetRoot(nullptr);
+      return filter;
+    }
+    filter.SetRoot(Parser(std::move(tokens), text).ParseAll());
   } catch (const std::logic_error& e) {
     // A library check tripped by text the parser should have refused itself: still the text's
     // fault, so it is reported as a filter error rather than escaping as something else.
@@ -535,6 +512,31 @@ DaslFilter DaslFilter::Compile(const std::string& text) {
 
 bool DaslFilter::Matches(const ItemData& item, int32_t itemType) const {
   return root_ == nullptr || root_->Eval(item, itemType);
+}
+
+std::vector<size_t> DaslFilter::MatchingRows(const FolderData& folder) const {
+  DaslColumns& columns = DaslColumns::Of(folder);
+  const RowBits hit =
+      plan_ ? plan_->Run(columns, AllRows(columns.Rows())) : AllRows(columns.Rows());
+  std::vector<size_t> rows;
+  rows.reserve(static_cast<size_t>(CountRows(hit)));
+  for (size_t w = 0; w < hit.size(); ++w) {
+    for (uint64_t bits = hit[w]; bits != 0; bits &= bits - 1) {
+      rows.push_back(w * 64 + static_cast<size_t>(std::countr_zero(bits)));
+    }
+  }
+  return rows;
+}
+
+const DaslPlan& DaslFilter::Plan() const {
+  static const DaslPlan kEverything(nullptr);
+  return plan_ ? *plan_ : kEverything;
+}
+
+int64_t DaslFilter::CountMatches(const FolderData& folder) const {
+  DaslColumns& columns = DaslColumns::Of(folder);
+  if (!plan_) return static_cast<int64_t>(columns.Rows());
+  return CountRows(plan_->Run(columns, AllRows(columns.Rows())));
 }
 
 std::string DaslFilter::Node::Key() const {
@@ -591,7 +593,7 @@ std::vector<DaslFilter> DaslFilter::Terms() const {
   }
   for (const auto& child : root_->children) {
     DaslFilter term;
-    term.root_ = child;
+    term.SetRoot(child);
     // An AND nested in parentheses is flattened too, so that "(A) AND (B AND C)" shares C with
     // any other filter that holds it.
     for (auto& inner : term.Terms()) terms.push_back(std::move(inner));

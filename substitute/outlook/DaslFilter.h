@@ -1,5 +1,6 @@
 // The view control's filter engine: a DASL filter text is compiled once (tokenized, parsed, its
-// property names resolved) and then run over every item. Text comparisons and LIKE ignore letter
+// property names resolved, then planned: see DaslPlan.h) and then run over a folder's columns of
+// values (DaslColumns.h), or walked item by item. Text comparisons and LIKE ignore letter
 // case. LIKE matches as the host does: '%x%' contains, 'x%' starts with, '%x' ends with, 'x'
 // equals, and a pattern made only of '%' has nothing to match and matches no item.
 #pragma once
@@ -13,6 +14,8 @@
 
 namespace kov::outlook {
 
+class DaslPlan;
+
 class DaslError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -25,8 +28,16 @@ class DaslFilter {
   // empty text, or one of blanks, tabs and line breaks only, lets every item through.
   static DaslFilter Compile(const std::string& text);
 
+  // One item, by walking the parsed filter: the reference the plan is held to.
   bool Matches(const ItemData& item, int32_t itemType) const;
   bool Empty() const { return root_ == nullptr; }
+
+  // The positions in folder.items of the items that match, in order: the plan run over the
+  // folder's columns, with the same answers as Matches on every item.
+  std::vector<size_t> MatchingRows(const FolderData& folder) const;
+  int64_t CountMatches(const FolderData& folder) const;
+  // The compiled plan; a filter made without Compile has one that lets every item through.
+  const DaslPlan& Plan() const;
 
   // The filter's terms: the operands of its outermost AND, or the whole filter when it is no
   // AND; none for an empty filter. An item matches exactly when it matches every term.
@@ -47,7 +58,10 @@ class DaslFilter {
   struct Node;
 
  private:
+  void SetRoot(std::shared_ptr<const Node> root);
+
   std::shared_ptr<const Node> root_;
+  std::shared_ptr<const DaslPlan> plan_;
 };
 
 }  // namespace kov::outlook

@@ -87,11 +87,10 @@ std::vector<host::ItemPtr> StandInViewControl::VisibleItems() const {
   FolderData* folder = Folder();
   FollowView();
   const DaslFilter& active = filterText_.empty() ? viewFilter_ : filter_;
+  const auto& all = folder->items.View();
   std::vector<host::ItemPtr> items;
-  for (const auto& item : folder->items) {
-    if (active.Matches(*item, folder->itemType)) {
-      items.push_back(std::make_shared<StandInItem>(item, folder->itemType));
-    }
+  for (const size_t row : active.MatchingRows(*folder)) {
+    items.push_back(std::make_shared<StandInItem>(all[row], folder->itemType));
   }
   return items;
 }

@@ -5,6 +5,13 @@
 
 namespace kov::outlook {
 
+namespace {
+std::atomic<uint64_t> itemStamp{0};
+}  // namespace
+
+uint64_t NextItemStamp() { return itemStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+uint64_t CurrentItemStamp() { return itemStamp.load(std::memory_order_relaxed); }
+
 const Variant* ItemData::Find(Prop prop) const {
   for (const auto& [id, value] : props) {
     if (id == prop) return &value;
@@ -13,6 +20,7 @@ const Variant* ItemData::Find(Prop prop) const {
 }
 
 void ItemData::Set(Prop prop, Variant value) {
+  Touch();
   for (auto& [id, existing] : props) {
     if (id == prop) {
       existing = std::move(value);

@@ -2,6 +2,7 @@
 // model classes are views onto these records; the store file loads and saves them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,12 @@ struct LinkData {
   bool operator==(const LinkData&) const = default;
 };
 
+// Every change to items, counted: each item carries the count at its last change, and every change
+// to a folder's list of items moves the count on, so that what is derived from items (the filter
+// engine's columns) sees at a glance whether anything changed since it was made.
+uint64_t NextItemStamp();
+uint64_t CurrentItemStamp();
+
 struct ItemData {
   std::string entryId;
   // Only the properties the item set, each once.
@@ -32,9 +39,14 @@ struct ItemData {
   int64_t storedPosition = 0;
   uint64_t storedHash = 0;
 
+  // Which state of the item this is: a copy keeps it, a change renews it.
+  uint64_t stamp = NextItemStamp();
+
   // The value, or null when the item never set it.
   const Variant* Find(Prop prop) const;
   void Set(Prop prop, Variant value);
+  // To be called after changing props or links in place rather than through Set.
+  void Touch() { stamp = NextItemStamp(); }
 };
 
 struct ViewData {
@@ -49,6 +61,7 @@ struct HiddenMessageData {
 };
 
 struct StoreData;
+class DaslColumns;
 
 // A folder's items, read from where they are kept the first time anything asks for them: a
 // profile of a million items opens without reading the folders nobody looks at. Behaves as the
@@ -65,18 +78,22 @@ class ItemList {
   ItemList& operator=(Items items) {
     Load();
     items_ = std::move(items);
+    NextItemStamp();
     return *this;
   }
   void SetLoader(Loader loader) {
     loader_ = std::move(loader);
     items_.clear();
+    NextItemStamp();
   }
   bool Loaded() const { return !loader_; }
   // The items without reading them: empty while unread.
   const Items& LoadedItems() const { return items_; }
 
+  // Mutable access counts as a change: whoever holds the vector may add, drop or replace items.
   Items& All() {
     Load();
+    NextItemStamp();
     return items_;
   }
   const Items& All() const {
@@ -85,6 +102,8 @@ class ItemList {
   }
   Items::iterator begin() { return All().begin(); }
   Items::iterator end() { return All().end(); }
+  // Read-only access that is not a change, for callers holding a mutable folder.
+  const Items& View() const { return All(); }
   Items::const_iterator begin() const { return All().begin(); }
   Items::const_iterator end() const { return All().end(); }
   size_t size() const { return All().size(); }
@@ -105,6 +124,7 @@ class ItemList {
     loader_(read);
     items_ = std::move(read);
     loader_ = nullptr;
+    NextItemStamp();
   }
   mutable Loader loader_;
   mutable Items items_;
@@ -129,6 +149,10 @@ struct FolderData {
   int64_t storedRow = 0;
   uint64_t storedHash = 0;
   std::vector<int64_t> storedItemRows;
+
+  // The filter engine's columns of the items' values, made on the first filter and kept up to
+  // date from the item stamps.
+  mutable std::shared_ptr<DaslColumns> filterColumns;
 
   // Set by StoreSet::Link.
   FolderData* parent = nullptr;

@@ -20,11 +20,16 @@ std::string Matching(const std::string& folderName, const std::string& filter) {
   }
   const DaslFilter compiled = DaslFilter::Compile(filter);
   std::string matched;
-  for (const auto& item : folder->items) {
+  std::vector<size_t> walked;
+  for (size_t row = 0; row < folder->items.size(); ++row) {
+    const auto& item = folder->items[row];
     if (!compiled.Matches(*item, folder->itemType)) continue;
+    walked.push_back(row);
     if (!matched.empty()) matched += ",";
     matched += item->Find(Prop::Subject)->ToString();
   }
+  // The compiled plan over the folder's columns answers as the walk does.
+  EXPECT_EQ(compiled.MatchingRows(*folder), walked) << filter;
   return matched;
 }
 
