@@ -85,7 +85,8 @@ TEST(AddinScenarioWine, StartEnterAFolderTurnTabsOnAndQuit) {
   {
     kov::wintest::MailClient client(host.application.Get());
     client.Start();
-    ASSERT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnConnection 00000000"));
+    ASSERT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnConnection 00000000"))
+        << ::testing::PrintToString(client.Log());
 
     // Start-up: the window's bars get the add-in's button and menu items.
     const auto tags = Tags(host);

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "addin/ClassFactory.h"
+#include "addin/dsrBrastow.h"
+#include "base/ComError.h"
 #include "base/Variant.h"
 #include "host/AddIn.h"
 #include "win32/Win32Services.h"
@@ -17,6 +19,7 @@
 #include "win32/com/Extensibility.h"
 #include "win32/com/ServerRegistration.h"
 #include "win32/host/DispatchHost.h"
+#include "win32/host/VariantBridge.h"
 
 namespace kov::win32 {
 namespace {
@@ -32,6 +35,19 @@ HRESULT Guarded(F&& body) noexcept {
   } catch (...) {
     return E_UNEXPECTED;
   }
+}
+
+// The add-in's own default interface: its one method, for programs that reach the add-in through
+// the client's COMAddIn.Object.
+constexpr DISPID kDispCreateTimerTerminate = 0x60030000;
+
+// An integer argument as the client passes it, by value or by reference; `otherwise` when it
+// is missing or is no number.
+int IntArgument(VARIANT& arg, int otherwise) {
+  VARIANT number;
+  VariantInit(&number);
+  if (FAILED(VariantChangeType(&number, &arg, 0, VT_I4))) return otherwise;
+  return static_cast<int>(number.lVal);
 }
 
 // Reference counting and the module's object count, shared by every class of the server.
@@ -94,7 +110,8 @@ class Connection final : public IExtensibility2, private Counted {
                     {L"OnDisconnection", kDispOnDisconnection},
                     {L"OnAddInsUpdate", kDispOnAddInsUpdate},
                     {L"OnStartupComplete", kDispOnStartupComplete},
-                    {L"OnBeginShutdown", kDispOnBeginShutdown}};
+                    {L"OnBeginShutdown", kDispOnBeginShutdown},
+                    {L"CreateTimerTerminate", kDispCreateTimerTerminate}};
     HRESULT result = S_OK;
     for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
     if (count == 0) return S_OK;
@@ -106,7 +123,7 @@ class Connection final : public IExtensibility2, private Counted {
     return result;
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
-                                   VARIANT* result, EXCEPINFO*, UINT*) override {
+                                   VARIANT* result, EXCEPINFO* info, UINT*) override {
     return Guarded([&]() -> HRESULT {
       if ((flags & DISPATCH_METHOD) == 0) return DISP_E_MEMBERNOTFOUND;
       const UINT argc = params != nullptr ? params->cArgs : 0;
@@ -118,17 +135,27 @@ class Connection final : public IExtensibility2, private Counted {
         case kDispOnConnection: {
           if (argc != 4) return DISP_E_BADPARAMCOUNT;
           VARIANT& app = arg(0);
-          IDispatch* application = app.vt == VT_DISPATCH                ? app.pdispVal
-                                   : app.vt == (VT_DISPATCH | VT_BYREF) ? *app.ppdispVal
-                                                                        : nullptr;
-          VARIANT& mode = arg(1);
-          const int connectMode =
-              mode.vt == VT_I4 ? static_cast<int>(mode.lVal) : int{kExtCmStartup};
-          return OnConnection(application, connectMode, nullptr, nullptr);
+          IDispatch* application = nullptr;
+          if (app.vt == VT_DISPATCH) application = app.pdispVal;
+          if (app.vt == (VT_DISPATCH | VT_BYREF) && app.ppdispVal != nullptr) {
+            application = *app.ppdispVal;
+          }
+          return Connect(application, IntArgument(arg(1), kExtCmStartup), info);
         }
         case kDispOnDisconnection:
           if (argc != 2) return DISP_E_BADPARAMCOUNT;
-          return OnDisconnection(kExtDmHostShutdown, nullptr);
+          return OnDisconnection(IntArgument(arg(0), kExtDmHostShutdown), nullptr);
+        case kDispCreateTimerTerminate: {
+          if (argc != 0) return DISP_E_BADPARAMCOUNT;
+          auto* connection = dynamic_cast<dsrBrastow*>(addin_.get());
+          if (connection == nullptr) return ToFailure(ComError::Vb(vberr::ObjectNotSet), info);
+          try {
+            connection->CreateTimerTerminate();
+          } catch (...) {
+            return ToFailure(ComError::FromCurrentException(), info);
+          }
+          return S_OK;
+        }
         case kDispOnAddInsUpdate:
         case kDispOnStartupComplete:
         case kDispOnBeginShutdown:
@@ -144,26 +171,7 @@ class Connection final : public IExtensibility2, private Counted {
 
   HRESULT STDMETHODCALLTYPE OnConnection(IDispatch* application, int mode, IDispatch*,
                                          SAFEARRAY**) override {
-    // Without an Application there is nothing to connect to; the client is told so instead of
-    // the add-in failing later on a reference it never had.
-    if (application == nullptr) return E_POINTER;
-    return Guarded([&]() -> HRESULT {
-      EnsureAddinRuntime();
-      ReleaseAddin();
-      ReleaseApplication();
-      application->AddRef();
-      application_ = application;
-      addin_ = CreateKovelinObject("Kovelin.dsrBrastow");
-      auto* extensibility = dynamic_cast<host::IDTExtensibility2*>(addin_.get());
-      if (extensibility == nullptr) return E_FAIL;
-      // The client's COMAddIn.Object is to hold this object: the connection is the add-in's
-      // automation face.
-      InstallHostFace([this, published = addin_.get()](const host::ObjectPtr& object) {
-        return object.get() == published ? Dispatch(static_cast<IDispatch*>(this)) : Dispatch();
-      });
-      extensibility->OnConnection(ApplicationOver(Dispatch(application)), mode, nullptr, Variant());
-      return S_OK;
-    });
+    return Connect(application, mode, nullptr);
   }
   HRESULT STDMETHODCALLTYPE OnDisconnection(int mode, SAFEARRAY**) override {
     return Guarded([&]() -> HRESULT {
@@ -194,6 +202,40 @@ class Connection final : public IExtensibility2, private Counted {
   }
 
  private:
+  // The start-up, through the vtable (no `info`) or Invoke. A failure the add-in raises reaches
+  // the client as the call's error, and the add-in lets go of everything: the client releases
+  // an add-in whose connection failed without disconnecting it.
+  HRESULT Connect(IDispatch* application, int mode, EXCEPINFO* info) {
+    // Without an Application there is nothing to connect to; the client is told so instead of
+    // the add-in failing later on a reference it never had.
+    if (application == nullptr) return E_POINTER;
+    return Guarded([&]() -> HRESULT {
+      EnsureAddinRuntime();
+      ReleaseAddin();
+      ReleaseApplication();
+      application->AddRef();
+      application_ = application;
+      addin_ = CreateKovelinObject("Kovelin.dsrBrastow");
+      auto* connection = dynamic_cast<dsrBrastow*>(addin_.get());
+      if (connection == nullptr) return E_FAIL;
+      // The client's COMAddIn.Object is to hold this object: the connection is the add-in's
+      // automation face.
+      InstallHostFace([this, published = addin_.get()](const host::ObjectPtr& object) {
+        return object.get() == published ? Dispatch(static_cast<IDispatch*>(this)) : Dispatch();
+      });
+      try {
+        connection->Connect(ApplicationOver(Dispatch(application)), mode, nullptr, Variant());
+        return S_OK;
+      } catch (...) {
+        const HRESULT failed = ToFailure(ComError::FromCurrentException(), info);
+        StopAddinTimers();
+        ReleaseAddin();
+        ReleaseApplication();
+        return failed;
+      }
+    });
+  }
+
   void ReleaseApplication() {
     if (application_ != nullptr) application_->Release();
     application_ = nullptr;
@@ -332,7 +374,10 @@ HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** out
 }
 
 HRESULT STDAPICALLTYPE DllCanUnloadNow() {
-  return kov::win32::gObjects == 0 && kov::win32::gLocks == 0 ? S_OK : S_FALSE;
+  // Event sinks the client still holds and client objects the add-in's state still refers to
+  // call into this module as surely as its own objects do.
+  using namespace kov::win32;
+  return gObjects == 0 && gLocks == 0 && ModuleUsers() == 0 ? S_OK : S_FALSE;
 }
 
 HRESULT STDAPICALLTYPE DllRegisterServer() {
