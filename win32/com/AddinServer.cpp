@@ -66,6 +66,61 @@ class Counted {
   std::atomic<long> refs_{1};
 };
 
+// The tab-bar control and the options page as COM objects: what the class factory makes when the
+// client or the home page creates one by ProgID, and what the client is handed when the add-in
+// gives it one of its objects (the options page added to a folder's Properties dialog). A handed
+// object keeps the add-in's object alive for as long as the client holds it. Their window side is
+// not part of the Windows build yet; until it is they have no members, so creating or holding one
+// succeeds and using a member fails cleanly.
+class AddinObject final : public IDispatch, private Counted {
+ public:
+  explicit AddinObject(host::ObjectPtr object = nullptr) : object_(std::move(object)) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
+      *out = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
+  ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (count == nullptr) return E_POINTER;
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info != nullptr) *info = nullptr;
+    return DISP_E_BADINDEX;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID,
+                                          DISPID* ids) override {
+    if (ids != nullptr) {
+      for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+    }
+    return DISP_E_UNKNOWNNAME;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+  // A new object for `object`, held by the returned reference only.
+  static Dispatch Handing(host::ObjectPtr object) {
+    auto* handed = new AddinObject(std::move(object));
+    Dispatch held(static_cast<IDispatch*>(handed));
+    handed->Release();
+    return held;
+  }
+
+ private:
+  host::ObjectPtr object_;
+};
+
 // The connection object: the COM face of the add-in's own connection object (dsrBrastow), which
 // reaches the client's Application through the late-binding backend. Every call is passed on
 // inside a guard, so whatever the add-in does, the client gets an HRESULT back.
@@ -219,9 +274,11 @@ class Connection final : public IExtensibility2, private Counted {
       auto* connection = dynamic_cast<dsrBrastow*>(addin_.get());
       if (connection == nullptr) return E_FAIL;
       // The client's COMAddIn.Object is to hold this object: the connection is the add-in's
-      // automation face.
+      // automation face. Any other object the add-in hands the client gets a face of its own.
       InstallHostFace([this, published = addin_.get()](const host::ObjectPtr& object) {
-        return object.get() == published ? Dispatch(static_cast<IDispatch*>(this)) : Dispatch();
+        if (object == nullptr) return Dispatch();
+        if (object.get() == published) return Dispatch(static_cast<IDispatch*>(this));
+        return AddinObject::Handing(object);
       });
       try {
         connection->Connect(ApplicationOver(Dispatch(application)), mode, nullptr, Variant());
@@ -253,45 +310,6 @@ class Connection final : public IExtensibility2, private Counted {
   host::ObjectPtr addin_;
 };
 
-// The tab-bar control and the options page as the client and the home page create them. Their
-// window side is not part of the Windows build yet; until it is they are plain automation
-// objects without members, so creating one succeeds and using a member fails cleanly.
-class MemberlessObject final : public IDispatch, private Counted {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    *out = nullptr;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
-      *out = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
-  ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (count == nullptr) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info != nullptr) *info = nullptr;
-    return DISP_E_BADINDEX;
-  }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID,
-                                          DISPID* ids) override {
-    if (ids != nullptr) {
-      for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-    }
-    return DISP_E_UNKNOWNNAME;
-  }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                   UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
-};
-
 class ClassFactory final : public IClassFactory, private Counted {
  public:
   explicit ClassFactory(const ServerClass& serverClass) : class_(serverClass) {}
@@ -318,7 +336,7 @@ class ClassFactory final : public IClassFactory, private Counted {
       if (std::string(class_.progId) == "Kovelin.dsrBrastow") {
         object = static_cast<IExtensibility2*>(new Connection);
       } else {
-        object = static_cast<IDispatch*>(new MemberlessObject);
+        object = static_cast<IDispatch*>(new AddinObject);
       }
       const HRESULT hr = object->QueryInterface(riid, out);
       object->Release();
