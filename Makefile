@@ -30,12 +30,16 @@ test-sanitize: deps
 	ctest --preset sanitize
 
 # The portable parts and the add-in cross-built for Windows with mingw-w64, their tests run under
-# Wine. dpkg-dev unpacks the Debian source packages this build compiles itself (pugixml).
+# Wine. dpkg-dev unpacks the Debian source packages this build compiles itself (pugixml). The
+# add-in is also built for 32-bit Windows, the bitness of the mail clients that load it; its
+# registration and loading tests run under Wine's 32-bit side when it is installed (wine32:i386).
 test-windows:
 	@./tools/install-deps.sh mingw-w64 wine wine64 googletest dpkg-dev
 	cmake --preset windows
 	cmake --build --preset windows
-	./tests/windows/run-under-wine.sh build-windows/bin
+	cmake --preset windows32
+	cmake --build --preset windows32
+	./tests/windows/run-under-wine.sh build-windows/bin build-windows32/bin
 
 # The fuzz targets (clang's libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer), each
 # run for a short fixed time; see fuzz/README.md.
@@ -46,4 +50,4 @@ fuzz:
 	./fuzz/run.sh 25
 
 clean:
-	rm -rf build build-sanitize build-windows build-fuzz
+	rm -rf build build-sanitize build-windows build-windows32 build-fuzz

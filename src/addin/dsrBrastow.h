@@ -41,13 +41,16 @@ class dsrBrastow : public host::ComObject,
   Ref<cExplorer> AddExplorer(const host::ExplorerPtr& Explorer);
   void SetOjectsToNothing();
 
+  // Start-up proper, which OnConnection runs inside the boundary. What its handler cannot log
+  // (before InitAll there is no log object) leaves it as the error of the call, for a COM server
+  // to hand to the host as OnConnection's own failure.
+  void Connect(const host::ApplicationPtr& Application, int32_t ConnectMode,
+               const host::ObjectPtr& AddInInst, const Variant& custom);
+
   void eExplorers_NewExplorer(const host::ExplorerPtr& Explorer);
   void olNS_OptionsPagesAdd(const Ref<host::PropertyPages>& Pages, const host::FolderPtr& Folder);
 
  private:
-  // Start-up proper; OnConnection runs it inside the boundary.
-  void Connect(const host::ApplicationPtr& Application, int32_t ConnectMode,
-               const host::ObjectPtr& AddInInst, const Variant& custom);
   void Unlisten();
 
   Ref<host::Explorers> eExplorers_;

@@ -85,7 +85,8 @@ TEST(AddinScenarioWine, StartEnterAFolderTurnTabsOnAndQuit) {
   {
     kov::wintest::MailClient client(host.application.Get());
     client.Start();
-    ASSERT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnConnection 00000000"));
+    ASSERT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnConnection 00000000"))
+        << ::testing::PrintToString(client.Log());
 
     // Start-up: the window's bars get the add-in's button and menu items.
     const auto tags = Tags(host);
@@ -121,6 +122,25 @@ TEST(AddinScenarioWine, StartEnterAFolderTurnTabsOnAndQuit) {
     EXPECT_EQ(host.CurrentFolderName(), "Inbox");
     EXPECT_TRUE(FakeMailHost::Prop(tabs, "state") == AutoValue(-1));  // shown pressed
     EXPECT_EQ(RegText("EID-Inbox").substr(0, 1), "1");
+
+    // The Inbox's Properties dialog gets the add-in's options page as a COM object of its own.
+    auto added = std::make_shared<std::vector<AutoValue>>();
+    const Dispatch pages = FakeAutomation::Make();
+    FakeAutomation::Of(pages).methods["add"] = [added](auto& args) {
+      added->push_back(args.at(0));
+      return AutoValue();
+    };
+    VARIANT args[2];  // last first: Folder, then Pages
+    args[0].vt = VT_DISPATCH;
+    args[0].pdispVal = inbox.Get();
+    args[1].vt = VT_DISPATCH;
+    args[1].pdispVal = pages.Get();
+    EXPECT_EQ(FakeAutomation::Of(host.nameSpace).Fire(kov::wintest::kOptionsPagesAddId, args, 2),
+              S_OK);
+    ASSERT_EQ(added->size(), 1u);
+    ASSERT_EQ(added->at(0).GetKind(), AutoValue::Kind::Object);
+    EXPECT_FALSE(added->at(0).AsObject().IsNothing());
+    added->clear();  // the dialog is closed
 
     // Quitting closes the window, which gives the folder its plain item list back, then
     // disconnects the add-in.

@@ -18,6 +18,7 @@
 namespace {
 
 using kov::win32::AutoValue;
+using kov::win32::Dispatch;
 using kov::wintest::FakeAutomation;
 using kov::wintest::FakeMailHost;
 
@@ -74,17 +75,30 @@ TEST_F(AddinWine, StartUpWithoutTheMessagingComponentsSaysSoAndAddsNothing) {
     client.Start();
     EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnConnection 00000000"));
     EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnStartupComplete 00000000"));
-    const AutoValue published = FakeMailHost::Prop(host.addIn, "object");
+    AutoValue published = FakeMailHost::Prop(host.addIn, "object");
     ASSERT_EQ(published.GetKind(), AutoValue::Kind::Object);
     EXPECT_FALSE(published.AsObject().IsNothing());
     EXPECT_NE(ReadAll(transcript).find("Some necessary components are missing or corrupted."),
               std::string::npos)
         << ReadAll(transcript);
     EXPECT_TRUE(host.controls->empty());
+    // Other programs reach the add-in's own method through the published object.
+    EXPECT_NO_THROW(published.AsObject().Call("CreateTimerTerminate"));
+    EXPECT_EQ(Call("DllCanUnloadNow"), S_FALSE);
 
+    // The client still holds the add-in's event sink after the add-in let go of it (a client
+    // may release late): the module must stay loaded until the sink is gone.
+    Dispatch sink = FakeAutomation::Of(host.explorers).Sink();
+    ASSERT_FALSE(sink.IsNothing());
     client.Quit();
     EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnBeginShutdown 00000000"));
     EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnDisconnection 00000000"));
+    // As the client does at unload, it lets go of the published object too.
+    published = AutoValue();
+    FakeAutomation::Of(host.addIn).properties["object"] = Dispatch();
+    EXPECT_EQ(Call("DllCanUnloadNow"), S_FALSE);
+    sink = Dispatch();
+    EXPECT_EQ(Call("DllCanUnloadNow"), S_OK);
   }
   // The add-in let go of the client's events.
   EXPECT_FALSE(FakeAutomation::Of(host.explorers).HasSink());

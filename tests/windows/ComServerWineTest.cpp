@@ -199,7 +199,58 @@ bool Logged(const std::vector<std::string>& log, const std::string& line) {
   return std::find(log.begin(), log.end(), line) != log.end();
 }
 
-TEST_F(ComServerWine, TheMailClientLoadsTheAddinFromItsKeyAndItLetsGoAtQuit) {
+// A script host's late-bound start-up: an Application by reference to nothing is refused like
+// none at all, and a failed start-up arrives described in the exception, as VB's error 91.
+TEST_F(ComServerWine, ALateBoundStartUpFailsWithAnHresultAndTheErrorDescribed) {
+  ASSERT_EQ(Call("DllRegisterServer"), S_OK);
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(L"Kovelin.dsrBrastow", &clsid), S_OK);
+  IDispatch* connection = nullptr;
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                             reinterpret_cast<void**>(&connection)),
+            S_OK);
+  Application application;
+  IDispatch* nothing = nullptr;
+  VARIANT args[4];  // last first: custom, AddInInst, ConnectMode, Application
+  for (VARIANT& arg : args) VariantInit(&arg);
+  args[1].vt = VT_DISPATCH;
+  args[2].vt = VT_I4;
+  args[2].lVal = kov::win32::kExtCmStartup;
+  DISPPARAMS params{args, nullptr, 4, 0};
+  const struct {
+    const char* label;
+    VARTYPE vt;
+    void* application;
+  } refused[] = {{"by reference to nothing", VT_DISPATCH | VT_BYREF, &nothing},
+                 {"a null reference", VT_DISPATCH | VT_BYREF, nullptr},
+                 {"no object", VT_DISPATCH, nullptr}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.label);
+    args[3].vt = c.vt;
+    args[3].byref = c.application;
+    EXPECT_EQ(connection->Invoke(kov::win32::kDispOnConnection, IID_NULL, 0, DISPATCH_METHOD,
+                                 &params, nullptr, nullptr, nullptr),
+              E_POINTER);
+  }
+  args[3].vt = VT_DISPATCH;
+  args[3].pdispVal = &application;
+  EXCEPINFO info{};
+  EXPECT_EQ(connection->Invoke(kov::win32::kDispOnConnection, IID_NULL, 0, DISPATCH_METHOD, &params,
+                               nullptr, &info, nullptr),
+            DISP_E_EXCEPTION);
+  EXPECT_EQ(static_cast<uint32_t>(info.scode), 0x800A005Bu);
+  EXPECT_STREQ(info.bstrDescription, L"Object variable or With block variable not set");
+  SysFreeString(info.bstrSource);
+  SysFreeString(info.bstrDescription);
+  EXPECT_EQ(application.refs, 1u);  // nothing of the failed start-up holds the Application
+  connection->Release();
+  EXPECT_EQ(Call("DllCanUnloadNow"), S_OK);
+}
+
+// The Application here answers none of the add-in's calls, so start-up fails before anything
+// exists that could log the failure: the client gets it as OnConnection's own error (VB's 91)
+// and leaves the add-in out, and the add-in lets go of everything it had taken.
+TEST_F(ComServerWine, TheMailClientLoadsTheAddinFromItsKeyAndHearsAFailedStartUp) {
   ASSERT_EQ(Call("DllRegisterServer"), S_OK);
   ASSERT_TRUE(ListAddin("Broken.Connect", 3));  // listed to load, but no such class
   ASSERT_TRUE(ListAddin("Idle.Connect", 2));    // listed, not to be loaded at start-up
@@ -208,24 +259,16 @@ TEST_F(ComServerWine, TheMailClientLoadsTheAddinFromItsKeyAndItLetsGoAtQuit) {
     kov::wintest::MailClient client(&application);
     const ULONG before = application.refs;
     client.Start();
-    EXPECT_EQ(client.Connected(), std::vector<std::string>{"Kovelin.dsrBrastow"});
     const auto& log = client.Log();
     EXPECT_TRUE(Logged(log, "Kovelin.dsrBrastow create 00000000"));
-    EXPECT_TRUE(Logged(log, "Kovelin.dsrBrastow OnConnection 00000000"));
-    EXPECT_TRUE(Logged(log, "Kovelin.dsrBrastow OnStartupComplete 00000000"));
+    EXPECT_TRUE(Logged(log, "Kovelin.dsrBrastow OnConnection 800A005B"));
+    EXPECT_TRUE(client.Connected().empty());
     EXPECT_FALSE(Logged(log, "Broken.Connect create 00000000"));
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& l) { return l.rfind("Broken.", 0) == 0; }),
               1);
     EXPECT_TRUE(std::none_of(log.begin(), log.end(),
                              [](const std::string& l) { return l.rfind("Idle.", 0) == 0; }));
-    // Connected, the add-in holds the Application and its module must stay loaded.
-    EXPECT_EQ(application.refs, before + 1);
-    EXPECT_EQ(Call("DllCanUnloadNow"), S_FALSE);
-
-    client.Quit();
-    EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnBeginShutdown 00000000"));
-    EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnDisconnection 00000000"));
     EXPECT_EQ(application.refs, before);
     EXPECT_EQ(Call("DllCanUnloadNow"), S_OK);
   }

@@ -94,11 +94,12 @@ TEST_F(DispatchHostWine, ErrorsArriveAsComErrorsAndNothingAsNull) {
     int32_t number;
   } cases[] = {
       {"no Application", [] { kov::win32::ApplicationOver(Dispatch()); }, 91},
-      {"unknown namespace", [&] { app->GetNamespace("LDAP"); }, 13},
+      // The host's own errors arrive with the host's numbers.
+      {"unknown namespace", [&] { app->GetNamespace("LDAP"); }, 5},
       {"no such folder",
-       [&] { app->GetNamespace("MAPI")->Folders()->Item(1)->Folders()->Item("Nope"); }, 13},
+       [&] { app->GetNamespace("MAPI")->Folders()->Item(1)->Folders()->Item("Nope"); }, 5},
       {"switch to nothing", [&] { app->ActiveExplorer()->SetCurrentFolder(nullptr); }, 91},
-      {"empty selection", [&] { app->ActiveExplorer()->Selection()->Item(1); }, 13},
+      {"empty selection", [&] { app->ActiveExplorer()->Selection()->Item(1); }, 5},
       {"member the host lacks",
        [&] { app->ActiveExplorer()->CurrentFolder()->Views()->Item(1)->Save(); }, 438},
   };
@@ -123,6 +124,8 @@ TEST_F(DispatchHostWine, TheAddInsPublishedObjectReachesTheHostThroughItsFace) {
   auto addIn = app->COMAddIns()->Item("Kovelin.dsrBrastow");
   addIn->SetObject(published);
   kov::win32::InstallHostFace(nullptr);
+  // COMAddIn.Object takes values only: the object is assigned as its value, not by reference.
+  EXPECT_EQ(FakeAutomation::Of(fake.addIn).byReference.count("object"), 0u);
   EXPECT_TRUE(FakeMailHost::Prop(fake.addIn, "object") == AutoValue(face));
   EXPECT_EQ(addIn->Object().get(), published.get());
 }

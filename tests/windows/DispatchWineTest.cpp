@@ -23,7 +23,7 @@ using kov::Variant;
 using kov::win32::AutoValue;
 using kov::win32::Dispatch;
 
-enum : DISPID { kEcho = 1, kAdd, kFail, kCaption, kChild, kNames, kCount, kBusy };
+enum : DISPID { kEcho = 1, kAdd, kFail, kCaption, kChild, kNames, kCount, kBusy, kGone, kShelf };
 
 // The members as the object's type information describes them.
 ITypeInfo* MakeTypeInfo() {
@@ -45,6 +45,9 @@ ITypeInfo* MakeTypeInfo() {
        VT_ARRAY | VT_BSTR},
       {const_cast<OLECHAR*>(L"Count"), value, kCount, 14, CC_STDCALL, 1, DISPATCH_METHOD, VT_I4},
       {const_cast<OLECHAR*>(L"Busy"), nullptr, kBusy, 15, CC_STDCALL, 0, DISPATCH_METHOD, VT_EMPTY},
+      {const_cast<OLECHAR*>(L"Gone"), nullptr, kGone, 16, CC_STDCALL, 0, DISPATCH_METHOD, VT_EMPTY},
+      {const_cast<OLECHAR*>(L"Shelf"), nullptr, kShelf, 17, CC_STDCALL, 0, DISPATCH_METHOD,
+       VT_EMPTY},
   };
   static INTERFACEDATA data = {methods, sizeof methods / sizeof methods[0]};
   ITypeInfo* info = nullptr;
@@ -152,6 +155,14 @@ class Larder final : public IDispatch {
       }
       case kBusy:
         return RPC_E_CALL_REJECTED;
+      case kGone:  // a VB-written server's error 91, raised with its own text
+        info->wCode = 0;
+        info->scode = static_cast<SCODE>(0x800A005Bu);
+        info->bstrSource = SysAllocString(L"Larder.Store");
+        info->bstrDescription = SysAllocString(L"The shelf is gone");
+        return DISP_E_EXCEPTION;
+      case kShelf:  // the same kind of error as a bare HRESULT: 9, Subscript out of range
+        return static_cast<HRESULT>(0x800A0009u);
       default:
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -279,6 +290,10 @@ TEST_F(DispatchWine, FailuresArriveAsTheErrorAHandlerLogs) {
        "Wrong number of arguments or invalid property assignment"},
       {"wrong type of argument", [](auto& d) { d.Call("Count", {1}); }, 13, "Kovelin",
        "Type mismatch"},
+      {"a VB server's error by number", [](auto& d) { d.Call("Gone"); }, 91, "Larder.Store",
+       "The shelf is gone"},
+      {"a VB server's error as a bare HRESULT", [](auto& d) { d.Call("Shelf"); }, 9, "Kovelin",
+       "Subscript out of range"},
       {"a plain failing HRESULT", [](auto& d) { d.Call("Busy"); },
        static_cast<int32_t>(RPC_E_CALL_REJECTED), "Kovelin", "Automation error (Busy)"},
       {"an unset object", [](auto&) { Dispatch().Call("Caption"); }, 91, "Kovelin",

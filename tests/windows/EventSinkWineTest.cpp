@@ -43,9 +43,12 @@ struct Event {
   VARTYPE type;
 };
 
+// The type library describes this process's own pointer size.
+constexpr SYSKIND kSysKind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
+
 ITypeLib* MakeLibrary() {
   ICreateTypeLib2* creator = nullptr;
-  if (FAILED(CreateTypeLib2(SYS_WIN64, L"pantry.tlb", &creator))) return nullptr;
+  if (FAILED(CreateTypeLib2(kSysKind, L"pantry.tlb", &creator))) return nullptr;
   creator->SetGuid(kLibrary);
   creator->SetName(const_cast<LPOLESTR>(L"PantryLib"));
 
@@ -253,7 +256,9 @@ TEST_F(EventSinkWine, AHandlersFailureReachesTheSourceAsAnExceptionNotACrash) {
   sink.Connect(source_);
   EXCEPINFO info{};
   EXPECT_EQ(pantry_->Fire(kEmptied, nullptr, 0, &info), DISP_E_EXCEPTION);
-  EXPECT_EQ(info.wCode, 91);
+  // VB's own number travels as 0x800A0000 | number, which VB reads back as 91.
+  EXPECT_EQ(info.wCode, 0);
+  EXPECT_EQ(static_cast<uint32_t>(info.scode), 0x800A005Bu);
   EXPECT_STREQ(info.bstrDescription, L"Object variable or With block variable not set");
   SysFreeString(info.bstrSource);
   SysFreeString(info.bstrDescription);

@@ -18,9 +18,12 @@ constexpr IID kEvents = {
 constexpr IID kObject = {
     0x2b7e4c10, 0x8d3a, 0x4f6b, {0xa1, 0xc2, 0x5e, 0x9f, 0x0a, 0x1b, 0x2c, 0x02}};
 
+// The type library describes this process's own pointer size.
+constexpr SYSKIND kSysKind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
+
 ITypeInfo* MakeTypeInfo(const std::vector<FakeEvent>& events) {
   ICreateTypeLib2* creator = nullptr;
-  if (FAILED(CreateTypeLib2(SYS_WIN64, L"fake.tlb", &creator))) return nullptr;
+  if (FAILED(CreateTypeLib2(kSysKind, L"fake.tlb", &creator))) return nullptr;
   creator->SetName(const_cast<LPOLESTR>(L"FakeLib"));
   ICreateTypeInfo* object = nullptr;
   creator->CreateTypeInfo(const_cast<LPOLESTR>(L"FakeObject"), TKIND_DISPATCH, &object);
@@ -138,7 +141,7 @@ HRESULT FakeAutomation::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
 }
 
 HRESULT FakeAutomation::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
-                               VARIANT* result, EXCEPINFO*, UINT*) {
+                               VARIANT* result, EXCEPINFO* info, UINT*) {
   if (id < 1 || static_cast<size_t>(id) > names_.size()) return DISP_E_MEMBERNOTFOUND;
   const std::string& name = names_[static_cast<size_t>(id) - 1];
   try {
@@ -146,6 +149,9 @@ HRESULT FakeAutomation::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
     std::vector<win32::AutoValue> args;
     for (UINT i = 0; i < argc; ++i)
       args.push_back(win32::FromVariant(params->rgvarg[argc - 1 - i]));
+    if ((flags & DISPATCH_PROPERTYPUTREF) != 0 && byReference.count(name) == 0) {
+      return DISP_E_MEMBERNOTFOUND;
+    }
     if ((flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0) {
       if (const auto hook = puts.find(name); hook != puts.end() && !hook->second(args.at(0))) {
         return S_OK;
@@ -163,8 +169,9 @@ HRESULT FakeAutomation::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
     }
     if (result != nullptr) win32::ToVariant(answer, result);
     return S_OK;
-  } catch (const ComError&) {
-    return DISP_E_TYPEMISMATCH;
+  } catch (const ComError& error) {
+    // What a method raises goes back as the host's own exception, number and text.
+    return win32::ToFailure(error, info);
   }
 }
 

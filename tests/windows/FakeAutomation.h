@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,12 @@ class FakeAutomation final : public IDispatch,
   // A property write the test watches: the hook sees the value first and answers whether the
   // property takes it (a folder switch that an event handler cancelled does not).
   std::map<std::string, std::function<bool(const win32::AutoValue&)>> puts;  // lower case
+  // The properties an object is assigned to by reference (Set); any other property answers a
+  // by-reference write as a member it does not have, as a value-only property of a host does.
+  std::set<std::string> byReference;  // lower case
   bool HasSink() const { return sink_ != nullptr; }
+  // The connected sink itself (unset when none), as the source holds it.
+  win32::Dispatch Sink() const { return win32::Dispatch(sink_); }
   // Raises an event with arguments in declared order; by-reference ones are VARIANT_BOOL*.
   HRESULT Fire(DISPID id, VARIANT* argsLastFirst, UINT count);
 

@@ -127,7 +127,11 @@ FakeMailHost::FakeMailHost() {
   for (const auto& [name, type] :
        std::vector<std::pair<std::string, int32_t>>{{"Inbox", host::olMailItem},
                                                     {"Tasks", host::olTaskItem},
-                                                    {"Contacts", host::olContactItem}}) {
+                                                    {"Contacts", host::olContactItem},
+                                                    {"Sent Items", host::olMailItem},
+                                                    {"Deleted Items", host::olMailItem},
+                                                    {"Drafts", host::olMailItem},
+                                                    {"Outbox", host::olMailItem}}) {
     subfolders->push_back(MakeFolder(name, "\\\\Personal Folders\\" + name, type, store));
   }
   FakeAutomation::Of(store).properties["folders"] = Collection(subfolders);
@@ -142,6 +146,14 @@ FakeMailHost::FakeMailHost() {
         return AutoValue(Folder("Tasks"));
       case host::olFolderContacts:
         return AutoValue(Folder("Contacts"));
+      case host::olFolderSentMail:
+        return AutoValue(Folder("Sent Items"));
+      case host::olFolderDeletedItems:
+        return AutoValue(Folder("Deleted Items"));
+      case host::olFolderDrafts:
+        return AutoValue(Folder("Drafts"));
+      case host::olFolderOutbox:
+        return AutoValue(Folder("Outbox"));
       default:
         throw ComError::Vb(vberr::InvalidProcedureCall);
     }
@@ -166,6 +178,7 @@ FakeMailHost::FakeMailHost() {
   e.properties["currentfolder"] = Folder("Inbox");
   e.properties["currentview"] = "Messages";
   e.properties["selection"] = Collection(std::make_shared<std::vector<Dispatch>>());
+  e.byReference.insert("currentfolder");
   e.puts["currentfolder"] = [this](const AutoValue& value) {
     VARIANT_BOOL cancel = VARIANT_FALSE;
     VARIANT args[2];  // last first: Cancel, then NewFolder

@@ -1,7 +1,8 @@
 // A mail client's object model for the Windows tests, built of automation objects with type
 // information and connection points: the Application, its namespace with one store ("Personal
-// Folders": Inbox, Tasks, Contacts), one explorer window on the Inbox with its command bars, and
-// the COM add-ins list. What the add-in does to it is read back from the objects' properties.
+// Folders": Inbox, Tasks, Contacts and the default mail folders), one explorer window on the
+// Inbox with its command bars, and the COM add-ins list. What the add-in does to it is read back
+// from the objects' properties.
 #pragma once
 
 #include <memory>

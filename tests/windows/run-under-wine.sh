@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Runs the Windows test programs under Wine, in a fresh Wine prefix made for this run and removed
 # afterwards. Kovelin.dll is first registered and unregistered with regsvr32, as an installer
-# would, and the mail client's add-in key is checked in between. Fails when any step fails.
+# would, and the mail client's add-in key is checked in between. With a second folder, the 32-bit
+# Kovelin.dll built there goes through the same round trip with Wine's 32-bit regsvr32 and its
+# server tests run as a 32-bit program, as a 32-bit mail client loads it; without Wine's 32-bit
+# side (wine32:i386) that part is skipped and says so. Fails when any step fails.
 set -euo pipefail
-bin="${1:?usage: run-under-wine.sh BUILD-WINDOWS-DIR/bin}"
+bin="${1:?usage: run-under-wine.sh BUILD-WINDOWS-DIR/bin [BUILD-WINDOWS32-DIR/bin]}"
+bin32="${2:-}"
 prefix="$(mktemp -d)"
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$prefix"' EXIT
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -18,6 +22,30 @@ if wine regsvr32 /s "$bin/Kovelin.dll" && wine reg query "$addin" /v LoadBehavio
 else
   echo "!! regsvr32 of Kovelin.dll failed under Wine"
   status=1
+fi
+
+# The 32-bit side of a 64-bit prefix: its own regsvr32 and reg, and the registry view it sees.
+if [ -n "$bin32" ]; then
+  sys32='C:\windows\syswow64'
+  if wine "$sys32\\cmd.exe" /c exit 0 >/dev/null 2>&1; then
+    echo "== regsvr32 Kovelin.dll, 32-bit (Wine)"
+    if wine "$sys32\\regsvr32.exe" /s "$bin32/Kovelin.dll" &&
+      wine "$sys32\\reg.exe" query "$addin" /v LoadBehavior | grep -q 0x3 &&
+      wine "$sys32\\regsvr32.exe" /u /s "$bin32/Kovelin.dll" &&
+      ! wine "$sys32\\reg.exe" query "$addin" >/dev/null 2>&1; then
+      echo "registered, add-in key written, unregistered, add-in key gone"
+    else
+      echo "!! 32-bit regsvr32 of Kovelin.dll failed under Wine"
+      status=1
+    fi
+    echo "== com_server_wine_tests, 32-bit (Wine)"
+    if ! wine "$bin32/com_server_wine_tests.exe"; then
+      echo "!! 32-bit com_server_wine_tests failed under Wine"
+      status=1
+    fi
+  else
+    echo "== 32-bit Kovelin.dll built, not run: no 32-bit Wine here (wine32:i386 and a kernel that runs i386)"
+  fi
 fi
 
 for test in base_tests contract_tests larkspan_wine_tests module_wine_tests com_server_wine_tests \

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "addin/ClassFactory.h"
+#include "addin/dsrBrastow.h"
+#include "base/ComError.h"
 #include "base/Variant.h"
 #include "host/AddIn.h"
 #include "win32/Win32Services.h"
@@ -17,6 +19,7 @@
 #include "win32/com/Extensibility.h"
 #include "win32/com/ServerRegistration.h"
 #include "win32/host/DispatchHost.h"
+#include "win32/host/VariantBridge.h"
 
 namespace kov::win32 {
 namespace {
@@ -34,6 +37,19 @@ HRESULT Guarded(F&& body) noexcept {
   }
 }
 
+// The add-in's own default interface: its one method, for programs that reach the add-in through
+// the client's COMAddIn.Object.
+constexpr DISPID kDispCreateTimerTerminate = 0x60030000;
+
+// An integer argument as the client passes it, by value or by reference; `otherwise` when it
+// is missing or is no number.
+int IntArgument(VARIANT& arg, int otherwise) {
+  VARIANT number;
+  VariantInit(&number);
+  if (FAILED(VariantChangeType(&number, &arg, 0, VT_I4))) return otherwise;
+  return static_cast<int>(number.lVal);
+}
+
 // Reference counting and the module's object count, shared by every class of the server.
 class Counted {
  protected:
@@ -48,6 +64,61 @@ class Counted {
 
  private:
   std::atomic<long> refs_{1};
+};
+
+// The tab-bar control and the options page as COM objects: what the class factory makes when the
+// client or the home page creates one by ProgID, and what the client is handed when the add-in
+// gives it one of its objects (the options page added to a folder's Properties dialog). A handed
+// object keeps the add-in's object alive for as long as the client holds it. Their window side is
+// not part of the Windows build yet; until it is they have no members, so creating or holding one
+// succeeds and using a member fails cleanly.
+class AddinObject final : public IDispatch, private Counted {
+ public:
+  explicit AddinObject(host::ObjectPtr object = nullptr) : object_(std::move(object)) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
+      *out = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
+  ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (count == nullptr) return E_POINTER;
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info != nullptr) *info = nullptr;
+    return DISP_E_BADINDEX;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID,
+                                          DISPID* ids) override {
+    if (ids != nullptr) {
+      for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+    }
+    return DISP_E_UNKNOWNNAME;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+  // A new object for `object`, held by the returned reference only.
+  static Dispatch Handing(host::ObjectPtr object) {
+    auto* handed = new AddinObject(std::move(object));
+    Dispatch held(static_cast<IDispatch*>(handed));
+    handed->Release();
+    return held;
+  }
+
+ private:
+  host::ObjectPtr object_;
 };
 
 // The connection object: the COM face of the add-in's own connection object (dsrBrastow), which
@@ -94,7 +165,8 @@ class Connection final : public IExtensibility2, private Counted {
                     {L"OnDisconnection", kDispOnDisconnection},
                     {L"OnAddInsUpdate", kDispOnAddInsUpdate},
                     {L"OnStartupComplete", kDispOnStartupComplete},
-                    {L"OnBeginShutdown", kDispOnBeginShutdown}};
+                    {L"OnBeginShutdown", kDispOnBeginShutdown},
+                    {L"CreateTimerTerminate", kDispCreateTimerTerminate}};
     HRESULT result = S_OK;
     for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
     if (count == 0) return S_OK;
@@ -106,7 +178,7 @@ class Connection final : public IExtensibility2, private Counted {
     return result;
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
-                                   VARIANT* result, EXCEPINFO*, UINT*) override {
+                                   VARIANT* result, EXCEPINFO* info, UINT*) override {
     return Guarded([&]() -> HRESULT {
       if ((flags & DISPATCH_METHOD) == 0) return DISP_E_MEMBERNOTFOUND;
       const UINT argc = params != nullptr ? params->cArgs : 0;
@@ -118,17 +190,27 @@ class Connection final : public IExtensibility2, private Counted {
         case kDispOnConnection: {
           if (argc != 4) return DISP_E_BADPARAMCOUNT;
           VARIANT& app = arg(0);
-          IDispatch* application = app.vt == VT_DISPATCH                ? app.pdispVal
-                                   : app.vt == (VT_DISPATCH | VT_BYREF) ? *app.ppdispVal
-                                                                        : nullptr;
-          VARIANT& mode = arg(1);
-          const int connectMode =
-              mode.vt == VT_I4 ? static_cast<int>(mode.lVal) : int{kExtCmStartup};
-          return OnConnection(application, connectMode, nullptr, nullptr);
+          IDispatch* application = nullptr;
+          if (app.vt == VT_DISPATCH) application = app.pdispVal;
+          if (app.vt == (VT_DISPATCH | VT_BYREF) && app.ppdispVal != nullptr) {
+            application = *app.ppdispVal;
+          }
+          return Connect(application, IntArgument(arg(1), kExtCmStartup), info);
         }
         case kDispOnDisconnection:
           if (argc != 2) return DISP_E_BADPARAMCOUNT;
-          return OnDisconnection(kExtDmHostShutdown, nullptr);
+          return OnDisconnection(IntArgument(arg(0), kExtDmHostShutdown), nullptr);
+        case kDispCreateTimerTerminate: {
+          if (argc != 0) return DISP_E_BADPARAMCOUNT;
+          auto* connection = dynamic_cast<dsrBrastow*>(addin_.get());
+          if (connection == nullptr) return ToFailure(ComError::Vb(vberr::ObjectNotSet), info);
+          try {
+            connection->CreateTimerTerminate();
+          } catch (...) {
+            return ToFailure(ComError::FromCurrentException(), info);
+          }
+          return S_OK;
+        }
         case kDispOnAddInsUpdate:
         case kDispOnStartupComplete:
         case kDispOnBeginShutdown:
@@ -144,26 +226,7 @@ class Connection final : public IExtensibility2, private Counted {
 
   HRESULT STDMETHODCALLTYPE OnConnection(IDispatch* application, int mode, IDispatch*,
                                          SAFEARRAY**) override {
-    // Without an Application there is nothing to connect to; the client is told so instead of
-    // the add-in failing later on a reference it never had.
-    if (application == nullptr) return E_POINTER;
-    return Guarded([&]() -> HRESULT {
-      EnsureAddinRuntime();
-      ReleaseAddin();
-      ReleaseApplication();
-      application->AddRef();
-      application_ = application;
-      addin_ = CreateKovelinObject("Kovelin.dsrBrastow");
-      auto* extensibility = dynamic_cast<host::IDTExtensibility2*>(addin_.get());
-      if (extensibility == nullptr) return E_FAIL;
-      // The client's COMAddIn.Object is to hold this object: the connection is the add-in's
-      // automation face.
-      InstallHostFace([this, published = addin_.get()](const host::ObjectPtr& object) {
-        return object.get() == published ? Dispatch(static_cast<IDispatch*>(this)) : Dispatch();
-      });
-      extensibility->OnConnection(ApplicationOver(Dispatch(application)), mode, nullptr, Variant());
-      return S_OK;
-    });
+    return Connect(application, mode, nullptr);
   }
   HRESULT STDMETHODCALLTYPE OnDisconnection(int mode, SAFEARRAY**) override {
     return Guarded([&]() -> HRESULT {
@@ -194,6 +257,42 @@ class Connection final : public IExtensibility2, private Counted {
   }
 
  private:
+  // The start-up, through the vtable (no `info`) or Invoke. A failure the add-in raises reaches
+  // the client as the call's error, and the add-in lets go of everything: the client releases
+  // an add-in whose connection failed without disconnecting it.
+  HRESULT Connect(IDispatch* application, int mode, EXCEPINFO* info) {
+    // Without an Application there is nothing to connect to; the client is told so instead of
+    // the add-in failing later on a reference it never had.
+    if (application == nullptr) return E_POINTER;
+    return Guarded([&]() -> HRESULT {
+      EnsureAddinRuntime();
+      ReleaseAddin();
+      ReleaseApplication();
+      application->AddRef();
+      application_ = application;
+      addin_ = CreateKovelinObject("Kovelin.dsrBrastow");
+      auto* connection = dynamic_cast<dsrBrastow*>(addin_.get());
+      if (connection == nullptr) return E_FAIL;
+      // The client's COMAddIn.Object is to hold this object: the connection is the add-in's
+      // automation face. Any other object the add-in hands the client gets a face of its own.
+      InstallHostFace([this, published = addin_.get()](const host::ObjectPtr& object) {
+        if (object == nullptr) return Dispatch();
+        if (object.get() == published) return Dispatch(static_cast<IDispatch*>(this));
+        return AddinObject::Handing(object);
+      });
+      try {
+        connection->Connect(ApplicationOver(Dispatch(application)), mode, nullptr, Variant());
+        return S_OK;
+      } catch (...) {
+        const HRESULT failed = ToFailure(ComError::FromCurrentException(), info);
+        StopAddinTimers();
+        ReleaseAddin();
+        ReleaseApplication();
+        return failed;
+      }
+    });
+  }
+
   void ReleaseApplication() {
     if (application_ != nullptr) application_->Release();
     application_ = nullptr;
@@ -209,45 +308,6 @@ class Connection final : public IExtensibility2, private Counted {
 
   IDispatch* application_ = nullptr;
   host::ObjectPtr addin_;
-};
-
-// The tab-bar control and the options page as the client and the home page create them. Their
-// window side is not part of the Windows build yet; until it is they are plain automation
-// objects without members, so creating one succeeds and using a member fails cleanly.
-class MemberlessObject final : public IDispatch, private Counted {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    *out = nullptr;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
-      *out = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
-  ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (count == nullptr) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info != nullptr) *info = nullptr;
-    return DISP_E_BADINDEX;
-  }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID,
-                                          DISPID* ids) override {
-    if (ids != nullptr) {
-      for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-    }
-    return DISP_E_UNKNOWNNAME;
-  }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                   UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
 };
 
 class ClassFactory final : public IClassFactory, private Counted {
@@ -276,7 +336,7 @@ class ClassFactory final : public IClassFactory, private Counted {
       if (std::string(class_.progId) == "Kovelin.dsrBrastow") {
         object = static_cast<IExtensibility2*>(new Connection);
       } else {
-        object = static_cast<IDispatch*>(new MemberlessObject);
+        object = static_cast<IDispatch*>(new AddinObject);
       }
       const HRESULT hr = object->QueryInterface(riid, out);
       object->Release();
@@ -332,7 +392,10 @@ HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** out
 }
 
 HRESULT STDAPICALLTYPE DllCanUnloadNow() {
-  return kov::win32::gObjects == 0 && kov::win32::gLocks == 0 ? S_OK : S_FALSE;
+  // Event sinks the client still holds and client objects the add-in's state still refers to
+  // call into this module as surely as its own objects do.
+  using namespace kov::win32;
+  return gObjects == 0 && gLocks == 0 && ModuleUsers() == 0 ? S_OK : S_FALSE;
 }
 
 HRESULT STDAPICALLTYPE DllRegisterServer() {

@@ -5,11 +5,15 @@
 #include <oaidl.h>
 #include <oleauto.h>
 
+#include <atomic>
+
 #include "base/ComError.h"
 #include "win32/host/VariantBridge.h"
 
 namespace kov::win32 {
 namespace {
+
+std::atomic<long> gModuleUsers{0};
 
 // VB's numbers for the dispatch failures a late-bound call can meet.
 constexpr int32_t kOverflow = 6;
@@ -28,6 +32,10 @@ std::string ToUtf8(const wchar_t* text, UINT length) {
 }
 
 }  // namespace
+
+long ModuleUsers() { return gModuleUsers; }
+void AddModuleUser() { ++gModuleUsers; }
+void ReleaseModuleUser() { --gModuleUsers; }
 
 std::string FromBstr(BSTR text) { return ToUtf8(text, text != nullptr ? SysStringLen(text) : 0); }
 
@@ -57,6 +65,15 @@ ComError Raised(int32_t number, const std::string& description) {
   return ComError(number, "Kovelin", description);
 }
 
+// Errors a VB-written server raises travel as 0x800A0000 | number; VB reads them back as the
+// number alone (91, not -2146828197).
+constexpr uint32_t kVbFacility = 0x800A0000u;
+int32_t VbNumber(HRESULT hr) {
+  const auto code = static_cast<uint32_t>(hr);
+  return (code & 0xFFFF0000u) == kVbFacility ? static_cast<int32_t>(code & 0xFFFFu)
+                                             : static_cast<int32_t>(hr);
+}
+
 }  // namespace
 
 // What VB makes of a failed dispatch call: the exception the object raised, or the number and
@@ -64,7 +81,7 @@ ComError Raised(int32_t number, const std::string& description) {
 ComError FromFailure(HRESULT hr, EXCEPINFO* info, const std::string& member) {
   if (hr == DISP_E_EXCEPTION && info != nullptr) {
     if (info->pfnDeferredFillIn != nullptr) info->pfnDeferredFillIn(info);
-    const int32_t number = info->wCode != 0 ? info->wCode : static_cast<int32_t>(info->scode);
+    const int32_t number = info->wCode != 0 ? info->wCode : VbNumber(info->scode);
     std::string source = FromBstr(info->bstrSource);
     std::string description = FromBstr(info->bstrDescription);
     if (description.empty()) description = ComError::VbDescription(number);
@@ -86,8 +103,32 @@ ComError FromFailure(HRESULT hr, EXCEPINFO* info, const std::string& member) {
     case E_OUTOFMEMORY:
       return ComError::Vb(vberr::OutOfMemory);
     default:
+      if (VbNumber(hr) != static_cast<int32_t>(hr)) return ComError::Vb(VbNumber(hr));
       return Raised(static_cast<int32_t>(hr), "Automation error (" + member + ")");
   }
+}
+
+HRESULT ToFailure(const ComError& error, EXCEPINFO* info) noexcept {
+  const int32_t number = error.Number();
+  HRESULT hr = E_FAIL;
+  if (number > 0 && number < 0x10000) {
+    hr = static_cast<HRESULT>(kVbFacility | static_cast<uint32_t>(number));
+  } else if (number < 0) {
+    hr = static_cast<HRESULT>(number);
+  }
+  if (info == nullptr) return hr;
+  *info = EXCEPINFO{};
+  info->scode = hr;
+  // Out of memory for the texts still leaves the number, which is what callers act on.
+  try {
+    info->bstrSource = ToBstr(error.Source());
+    info->bstrDescription = ToBstr(error.Description());
+  } catch (...) {
+    SysFreeString(info->bstrSource);
+    info->bstrSource = nullptr;
+    info->bstrDescription = nullptr;
+  }
+  return DISP_E_EXCEPTION;
 }
 
 namespace {
@@ -103,7 +144,10 @@ SAFEARRAY* ToSafeArray(const std::vector<AutoValue>& items) {
       SafeArrayDestroy(array);
       throw;
     }
-    SafeArrayPutElement(array, &i, &item.v);
+    if (FAILED(SafeArrayPutElement(array, &i, &item.v))) {
+      SafeArrayDestroy(array);
+      throw ComError::Vb(vberr::OutOfMemory);
+    }
   }
   return array;
 }
@@ -161,7 +205,10 @@ void ToVariant(const AutoValue& value, VARIANT* out) {
       SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
       if (array == nullptr) throw ComError::Vb(vberr::OutOfMemory);
       void* data = nullptr;
-      SafeArrayAccessData(array, &data);
+      if (FAILED(SafeArrayAccessData(array, &data)) || data == nullptr) {
+        SafeArrayDestroy(array);
+        throw ComError::Vb(vberr::OutOfMemory);
+      }
       if (!bytes.empty()) std::copy(bytes.begin(), bytes.end(), static_cast<uint8_t*>(data));
       SafeArrayUnaccessData(array);
       out->vt = VT_ARRAY | VT_UI1;
@@ -309,20 +356,30 @@ AutoValue InvokeMember(IDispatch* object, const std::string& name, WORD flags,
 }  // namespace
 
 Dispatch::Dispatch(IDispatch* object) : object_(object) {
-  if (object_ != nullptr) object_->AddRef();
+  if (object_ == nullptr) return;
+  object_->AddRef();
+  AddModuleUser();
 }
 
 Dispatch::Dispatch(const Dispatch& other) : Dispatch(other.object_) {}
 
 Dispatch& Dispatch::operator=(const Dispatch& other) {
-  if (other.object_ != nullptr) other.object_->AddRef();
-  if (object_ != nullptr) object_->Release();
+  if (other.object_ != nullptr) {
+    other.object_->AddRef();
+    AddModuleUser();
+  }
+  if (object_ != nullptr) {
+    object_->Release();
+    ReleaseModuleUser();
+  }
   object_ = other.object_;
   return *this;
 }
 
 Dispatch::~Dispatch() {
-  if (object_ != nullptr) object_->Release();
+  if (object_ == nullptr) return;
+  object_->Release();
+  ReleaseModuleUser();
 }
 
 int32_t Dispatch::IdOfName(const std::string& name) const {
@@ -340,9 +397,18 @@ AutoValue Dispatch::Call(const std::string& name, const std::vector<AutoValue>& 
 }
 
 void Dispatch::Put(const std::string& name, const AutoValue& value) const {
-  const WORD flags =
-      value.GetKind() == AutoValue::Kind::Object ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT;
-  InvokeMember(object_, name, flags, {value}, true);
+  if (value.GetKind() != AutoValue::Kind::Object) {
+    InvokeMember(object_, name, DISPATCH_PROPERTYPUT, {value}, true);
+    return;
+  }
+  try {
+    InvokeMember(object_, name, DISPATCH_PROPERTYPUTREF, {value}, true);
+  } catch (const ComError& error) {
+    // A member declared to take values only (a VARIANT property such as COMAddIn.Object) has no
+    // by-reference write; it is given the object as its value instead.
+    if (error.Number() != kObjectDoesNotSupport) throw;
+    InvokeMember(object_, name, DISPATCH_PROPERTYPUT, {value}, true);
+  }
 }
 
 AutoValue AutoValue::Missing() {

@@ -16,6 +16,13 @@ namespace kov::win32 {
 
 class AutoValue;
 
+// What of this module the host can still reach or hold: references to host objects and event
+// sink objects the host was given. While above zero the module must stay loaded, or a release
+// or an event would call into freed code.
+long ModuleUsers();
+void AddModuleUser();
+void ReleaseModuleUser();
+
 // A counted reference to an automation object. Unset, every call raises error 91.
 class Dispatch {
  public:
@@ -36,7 +43,8 @@ class Dispatch {
   // A method or a property read, as VB's `obj.Name(args)` calls it. An argument of
   // AutoValue::Missing() is an optional argument left out.
   AutoValue Call(const std::string& name, const std::vector<AutoValue>& args = {}) const;
-  // A property write; an object is assigned by reference, as VB's Set does.
+  // A property write; an object is assigned by reference, as VB's Set does, or by value when the
+  // member only takes values.
   void Put(const std::string& name, const AutoValue& value) const;
 
   bool operator==(const Dispatch& other) const { return object_ == other.object_; }

@@ -39,7 +39,10 @@ std::string Lower(const std::string& text) {
 class SinkObject final : public IDispatch {
  public:
   SinkObject(IID iid, std::shared_ptr<EventSink::Handlers> handlers)
-      : iid_(iid), handlers_(std::move(handlers)) {}
+      : iid_(iid), handlers_(std::move(handlers)) {
+    // The source may call this object for as long as it holds it, even after the add-in let go.
+    AddModuleUser();
+  }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
     if (out == nullptr) return E_POINTER;
@@ -85,24 +88,16 @@ class SinkObject final : public IDispatch {
       return S_OK;
     } catch (...) {
       // A handler's failure goes back to the source as an exception, never as a C++ one.
-      if (info != nullptr) {
-        const ComError error = ComError::FromCurrentException();
-        *info = EXCEPINFO{};
-        // VB's own numbers travel as wCode, HRESULT-style ones as scode.
-        if (error.Number() > 0 && error.Number() < 0x10000) {
-          info->wCode = static_cast<WORD>(error.Number());
-        } else {
-          info->scode = error.Number() != 0 ? error.Number() : E_FAIL;
-        }
-        info->bstrSource = ToBstr(error.Source());
-        info->bstrDescription = ToBstr(error.Description());
+      try {
+        return ToFailure(ComError::FromCurrentException(), info);
+      } catch (...) {
+        return E_OUTOFMEMORY;  // not even the error could be copied
       }
-      return DISP_E_EXCEPTION;
     }
   }
 
  private:
-  ~SinkObject() = default;
+  ~SinkObject() { ReleaseModuleUser(); }
 
   static void WriteBack(const AutoValue& value, VARIANT& arg) {
     if ((arg.vt & VT_BYREF) == 0 || arg.byref == nullptr) return;

@@ -28,6 +28,10 @@ AutoValue FromVariant(const VARIANT& in);
 // The ComError VB raises for a failed call of `member`: the object's own exception from
 // `info` (may be null) or VB's number and text for the dispatch failure.
 ComError FromFailure(HRESULT hr, EXCEPINFO* info, const std::string& member);
+// The HRESULT a COM caller gets for an error the add-in raises: VB's own numbers as
+// 0x800A0000 | number, HRESULT-style numbers as themselves. With `info` the error is described
+// there and DISP_E_EXCEPTION is answered, as IDispatch::Invoke reports it. Never raises.
+HRESULT ToFailure(const ComError& error, EXCEPINFO* info) noexcept;
 // UTF-8 into a new BSTR the caller frees, and back.
 BSTR ToBstr(const std::string& utf8);
 std::string FromBstr(BSTR text);
