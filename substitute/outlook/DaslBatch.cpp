@@ -38,16 +38,6 @@ std::vector<int64_t> CountFilters(const FolderData& folder, const std::vector<st
     }
   }
 
-  std::vector<size_t> order(terms.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  auto needs = [&](size_t t) {
-    int n = 0;
-    for (uint64_t word : users[t]) n += std::popcount(word);
-    return n;
-  };
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return needs(a) > needs(b); });
-
   // Per filter, the rows it may still match; each term is run over the rows that some filter
   // needing it may still match, and takes its failures away from all of them at once.
   DaslColumns& columns = DaslColumns::Of(folder);
@@ -58,6 +48,23 @@ std::vector<int64_t> CountFilters(const FolderData& folder, const std::vector<st
     reads.insert(reads.end(), more.begin(), more.end());
   }
   columns.Prepare(reads);
+
+  // The terms the most filters need first; among those, the cheapest: a term whose failures
+  // narrow many filters at little cost leaves the dearer ones fewer rows to look at.
+  std::vector<size_t> order(terms.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::vector<int> needs(terms.size(), 0);
+  std::vector<size_t> weight(terms.size(), 0);
+  for (size_t t = 0; t < terms.size(); ++t) {
+    for (uint64_t word : users[t]) needs[t] += std::popcount(word);
+    weight[t] = static_cast<size_t>(terms[t].Plan().Root().cost);
+    for (const auto& property : terms[t].Plan().Reads()) {
+      weight[t] += columns.Column(property).bytes.size() / (columns.Rows() + 1);
+    }
+  }
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return needs[a] != needs[b] ? needs[a] > needs[b] : weight[a] < weight[b];
+  });
   const RowBits base = commonFilter.Plan().Run(columns, AllRows(columns.Rows()));
   std::vector<RowBits> alive(filters.size());
   for (size_t i = 0; i < filters.size(); ++i) {

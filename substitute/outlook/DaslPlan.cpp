@@ -253,9 +253,32 @@ RowBits RunLeaf(const Node& node, DaslColumns& columns, const RowBits& within) {
   }
   if (textDone && numberDone && column.otherCells == 0) return hit;
 
+  // Reading a row's text on its own costs a chain of cache misses (its segment, the segment's
+  // start, the bytes), which the rows in question, scattered over the folder, would pay one after
+  // the other. Their loads are started some rows ahead, so that many are under way at once.
+  std::vector<uint32_t> rows;
+  rows.reserve(static_cast<size_t>(live));
   for (size_t w = 0; w < within.size(); ++w) {
     for (uint64_t bits = within[w]; bits != 0; bits &= bits - 1) {
-      const size_t row = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+      rows.push_back(static_cast<uint32_t>(w * 64 + static_cast<size_t>(std::countr_zero(bits))));
+    }
+  }
+  const bool readsText = !textDone && textDirect;
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (readsText) {
+      if (i + kAhead < rows.size()) __builtin_prefetch(&column.rowSegment[rows[i + kAhead]]);
+      // A row's segment means something for text cells only.
+      if (i + kAhead / 2 < rows.size() && column.cells[rows[i + kAhead / 2]] == DaslCell::Text) {
+        __builtin_prefetch(&column.segmentStart[column.rowSegment[rows[i + kAhead / 2]]]);
+      }
+      if (i + kAhead / 4 < rows.size() && column.cells[rows[i + kAhead / 4]] == DaslCell::Text) {
+        __builtin_prefetch(column.bytes.data() +
+                           column.segmentStart[column.rowSegment[rows[i + kAhead / 4]]]);
+      }
+    }
+    {
+      const size_t row = rows[i];
       bool match = false;
       switch (column.cells[row]) {
         case DaslCell::Never:
