@@ -10,15 +10,13 @@
 namespace kov::sim {
 namespace {
 
-constexpr const char* kCookie = "kovelin_token=";
-
 std::string Error(const std::string& text) { return nlohmann::json{{"error", text}}.dump(); }
 
-std::string CookieToken(const std::string& cookies) {
+std::string CookieToken(const std::string& cookies, const std::string& name) {
   size_t at = 0;
-  while ((at = cookies.find(kCookie, at)) != std::string::npos) {
+  while ((at = cookies.find(name, at)) != std::string::npos) {
     if (at == 0 || cookies[at - 1] == ' ' || cookies[at - 1] == ';') {
-      const size_t start = at + std::char_traits<char>::length(kCookie);
+      const size_t start = at + name.size();
       return cookies.substr(start, cookies.find(';', start) - start);
     }
     ++at;
@@ -62,18 +60,27 @@ PageServer::PageServer(PageBackend& backend, std::string pageFolder, std::string
       server_(std::make_unique<httplib::Server>()) {
   auto& server = *server_;
   server.set_payload_max_length(64 * 1024);
-  server.set_pre_routing_handler([this](const httplib::Request& request,
-                                        httplib::Response& response) {
-    const std::string query = request.has_param("token") ? request.get_param_value("token") : "";
-    if (Authorized(query, request.get_header_value("X-Kovelin-Token"),
-                   CookieToken(request.get_header_value("Cookie")))) {
-      return httplib::Server::HandlerResponse::Unhandled;
-    }
-    response.status = 403;
-    response.set_content(Error("this session needs the token of the address it printed"),
-                         "application/json");
-    return httplib::Server::HandlerResponse::Handled;
-  });
+  server.set_pre_routing_handler(
+      [this](const httplib::Request& request, httplib::Response& response) {
+        const std::string why = Refusal(request);
+        if (why.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        response.status = 403;
+        response.set_content(Error(why), "application/json");
+        return httplib::Server::HandlerResponse::Handled;
+      });
+  // A handler that throws must not end the server: the request fails and the session goes on.
+  server.set_exception_handler(
+      [](const httplib::Request&, httplib::Response& response, std::exception_ptr thrown) {
+        std::string what = "unknown";
+        try {
+          std::rethrow_exception(thrown);
+        } catch (const std::exception& e) {
+          what = e.what();
+        } catch (...) {
+        }
+        response.status = 500;
+        response.set_content(Error("the request failed: " + what), "application/json");
+      });
   const auto file = [this](const std::string& name, const std::string& type) {
     return [this, name, type](const httplib::Request&, httplib::Response& response) {
       std::string text;
@@ -89,7 +96,7 @@ PageServer::PageServer(PageBackend& backend, std::string pageFolder, std::string
   server.Get("/", [this, file](const httplib::Request& request, httplib::Response& response) {
     // The page's own files and requests carry the token in a cookie from here on.
     response.set_header("Set-Cookie",
-                        std::string(kCookie) + token_ + "; Path=/; HttpOnly; SameSite=Strict");
+                        CookieName() + token_ + "; Path=/; HttpOnly; SameSite=Strict");
     file("index.html", "text/html; charset=utf-8")(request, response);
   });
   server.Get("/page.js", file("page.js", "text/javascript; charset=utf-8"));
@@ -117,14 +124,40 @@ PageServer::PageServer(PageBackend& backend, std::string pageFolder, std::string
 
 PageServer::~PageServer() { Stop(); }
 
-bool PageServer::Authorized(const std::string& query, const std::string& header,
-                            const std::string& cookie) const {
-  return SameToken(query, token_) || SameToken(header, token_) || SameToken(cookie, token_);
+std::string PageServer::CookieName() const {
+  // Cookies are kept per host, not per port: each session's has a name of its own, so that two
+  // sessions on one machine do not overwrite each other's.
+  return "kovelin_token_" + std::to_string(port_.load()) + "=";
+}
+
+std::string PageServer::Refusal(const httplib::Request& request) const {
+  const std::string query = request.has_param("token") ? request.get_param_value("token") : "";
+  const bool byHeader = SameToken(request.get_header_value("X-Kovelin-Token"), token_);
+  const bool byAddress =
+      SameToken(query, token_) ||
+      SameToken(CookieToken(request.get_header_value("Cookie"), CookieName()), token_);
+  if (!byHeader && !byAddress) return "this session needs the token of the address it printed";
+  if (request.method == "GET" || request.method == "HEAD") return "";
+  // A page of another origin can make the browser send the cookie, or a form can post to this
+  // address with the token in it; only this page's own script sets the header, and JSON from
+  // another origin needs a preflight this server never grants.
+  const std::string origin = request.get_header_value("Origin");
+  const std::string port = std::to_string(port_.load());
+  const bool sameOrigin =
+      origin == "http://127.0.0.1:" + port || origin == "http://localhost:" + port;
+  if (!origin.empty() && !sameOrigin) return "a page of another origin cannot act in this session";
+  if (!byHeader && !sameOrigin) return "an action needs the token in the X-Kovelin-Token header";
+  if (request.get_header_value("Content-Type").rfind("application/json", 0) != 0) {
+    return "an action is sent as application/json";
+  }
+  return "";
 }
 
 int PageServer::Bind(int port) {
-  if (port == 0) return server_->bind_to_any_port("127.0.0.1");
-  return server_->bind_to_port("127.0.0.1", port) ? port : -1;
+  const int bound = port == 0 ? server_->bind_to_any_port("127.0.0.1")
+                              : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
+  if (bound > 0) port_.store(bound);
+  return bound;
 }
 
 void PageServer::Serve() { server_->listen_after_bind(); }

@@ -5,12 +5,14 @@
 // simulated desktop: they hand actions to the backend, which runs them on its own thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
 namespace httplib {
 class Server;
-}
+struct Request;
+}  // namespace httplib
 
 namespace kov::sim {
 
@@ -47,12 +49,15 @@ class PageServer {
   void Stop();
 
  private:
-  bool Authorized(const std::string& query, const std::string& header,
-                  const std::string& cookie) const;
+  // Why the request is refused; empty when it is served.
+  std::string Refusal(const httplib::Request& request) const;
+  // "name=" of this session's cookie.
+  std::string CookieName() const;
 
   PageBackend& backend_;
   std::string pageFolder_;
   std::string token_;
+  std::atomic<int> port_{0};
   std::unique_ptr<httplib::Server> server_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "FallbackUser.h"
@@ -32,8 +33,14 @@ int64_t SteadyMs() {
       .count();
 }
 
+// A store's texts are not always UTF-8 (an item written by another program): what is not is
+// shown as U+FFFD rather than failing the whole state.
+std::string JsonText(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 std::string ReplyText(const std::string& key, const std::string& text) {
-  return Json{{key, text}}.dump();
+  return JsonText(Json{{key, text}});
 }
 
 }  // namespace
@@ -64,7 +71,11 @@ PageSession::~PageSession() {
 }
 
 int PageSession::Run(const std::atomic<bool>& stop) {
-  stop_ = &stop;
+  {
+    // The server's threads read it in Act.
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = &stop;
+  }
   // The page follows what happens while the add-in is at work (an analysis and its progress
   // bar) from this timer, which fires inside the add-in's own DoEvents.
   Timer refresh(sim_.Loop());
@@ -75,9 +86,19 @@ int PageSession::Run(const std::atomic<bool>& stop) {
   start->line = "start";
   RunTopLevel(start);
   while (!stop.load()) {
-    WaitPoint();
-    if (RequestPtr request = Next(30)) RunTopLevel(request);
-    sim_.Loop().DoEvents();
+    // Nothing a line or a timer raises may end the session: the person sees it and goes on.
+    try {
+      WaitPoint();
+      if (RequestPtr request = Next(30)) RunTopLevel(request);
+      sim_.Loop().DoEvents();
+    } catch (const std::exception& e) {
+      std::cerr << "kovelin-sim: " << e.what() << "\n";
+      lastError_ = e.what();
+      log_.push_back(lastError_);
+      if (inFlight_) Answer(inFlight_, 500, lastError_);
+      inFlight_ = nullptr;
+      dirty_ = true;
+    }
   }
   refresh.SetEnabled(false);
   {
@@ -118,7 +139,7 @@ PageReply PageSession::Act(const std::string& actionJson) {
     queue_.erase(queued);
     return {503, ReplyText("error", "the add-in is busy; the action was not taken")};
   }
-  return {202, Json{{"line", read.line}, {"status", "running"}}.dump()};
+  return {202, JsonText(Json{{"line", read.line}, {"status", "running"}})};
 }
 
 std::string PageSession::State() {
@@ -158,7 +179,7 @@ void PageSession::Answer(const RequestPtr& request, int status, const std::strin
   request->answered = true;
   Json reply{{"line", request->line}};
   reply[status < 300 ? "output" : "error"] = text;
-  request->reply.set_value(PageReply{status, reply.dump()});
+  request->reply.set_value(PageReply{status, JsonText(reply)});
 }
 
 void PageSession::WaitPoint() {
@@ -236,6 +257,12 @@ void PageSession::RunTopLevel(const RequestPtr& request) {
     lastActionAt_ = transcript_.size();
     transcript_.push_back(request->line);
     lastAction_ = SteadyMs();
+  } else if (result != kRunBadInput) {
+    // The line ran and failed: a replay must not run it (it would fail there too), nor give
+    // the answers its windows took to the next line. The person still reads what was tried.
+    std::lock_guard<std::mutex> lock(mutex_);
+    pendingAnswers_.clear();
+    transcript_.push_back("# failed: " + request->line);
   }
   if (inFlight_) {
     Answer(inFlight_,
@@ -336,6 +363,16 @@ void PageSession::PressWhileBusy() {
       const std::vector<std::string> words = SplitScriptWords((*it)->line);
       if (words[0] != "answer") break;
       button = words[2];
+      // Esc presses the cancel button, kept by its caption so that the script presses it too.
+      if (TextEquals(button, "Esc")) {
+        for (forms::Control* control : busyForm_->Controls()) {
+          const auto* cancel = dynamic_cast<const forms::Button*>(control);
+          if (cancel != nullptr && cancel->Cancel && cancel->Visible) {
+            button = forms::WithoutAccelerator(cancel->Caption);
+            break;
+          }
+        }
+      }
       const forms::Button* target = busyForm_->FindButton(button);
       if (!TextEquals(button, "Close") && (target == nullptr || !target->Enabled)) break;
       request = *it;
@@ -443,18 +480,33 @@ void PageSession::Publish(bool force) {
   if (!force && lastPublish_ >= 0 && now - lastPublish_ < 250) return;
   lastPublish_ = now;
   dirty_ = false;
-  Json windows = Json::array();
-  for (const auto& window : windows_) windows.push_back(DescribeWindow(window, sim_));
-  Json state = DescribeDesktop(runner_, sim_, windows);
-  state["answering"] = awaiting_ != nullptr ? Json(awaiting_->title) : Json(nullptr);
-  state["log"] = log_;
-  state["lastError"] = lastError_;
-  std::string text = state.dump();
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (text == published_) return;
-  published_ = text;
-  state["version"] = ++version_;
-  state_ = state.dump();
+  // Called from the add-in's own message loop too: what fails here must not unwind through it.
+  try {
+    Json windows = Json::array();
+    for (const auto& window : windows_) windows.push_back(DescribeWindow(window, sim_));
+    Json state = DescribeDesktop(runner_, sim_, windows);
+    state["answering"] = awaiting_ != nullptr ? Json(awaiting_->title) : Json(nullptr);
+    // The window whose press is at work takes a press of its enabled buttons meanwhile.
+    state["busy"] = busy_ && busyForm_ != nullptr && !windows_.empty() &&
+                            windows_.back().form == busyForm_ && busyForm_->IsShown()
+                        ? Json(busyForm_->Caption)
+                        : Json(nullptr);
+    state["log"] = log_;
+    state["lastError"] = lastError_;
+    std::string text = JsonText(state);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (text == published_) return;
+    published_ = text;
+    state["version"] = ++version_;
+    state_ = JsonText(state);
+  } catch (const std::exception& e) {
+    const std::string why = std::string("the page's state could not be made: ") + e.what();
+    if (lastError_ != why) {
+      lastError_ = why;
+      log_.push_back(why);
+      std::cerr << "kovelin-sim: " << why << "\n";
+    }
+  }
 }
 
 }  // namespace kov::sim

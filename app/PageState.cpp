@@ -151,6 +151,18 @@ std::string CellText(const host::Item& item, const char* property) {
   }
 }
 
+// What a column sorts by: a number by its value, where its text would sort 10 before 9; null
+// for a text (times are texts that sort as the times do).
+Json CellKey(const host::Item& item, const char* property) {
+  try {
+    const Variant value = item.ItemProperty(property);
+    if (value.GetKind() == Variant::Kind::Double) return value.AsDouble();
+    if (value.IsInteger()) return value.ToLong();
+  } catch (const std::exception&) {
+  }
+  return nullptr;
+}
+
 void DescribeFolderView(const Ref<host::ViewControl>& view, outlook::StandInExplorer& explorer,
                         Json& state) {
   const outlook::FolderData& folder = *explorer.Folder();
@@ -175,10 +187,15 @@ void DescribeFolderView(const Ref<host::ViewControl>& view, outlook::StandInExpl
   for (size_t i = 0; i < items.size() && i < kMostRows; ++i) {
     const host::Item& item = *items[i];
     Json cells = Json::array();
-    for (const auto& column : columns) cells.push_back(CellText(item, column.property));
+    Json keys = Json::array();
+    for (const auto& column : columns) {
+      cells.push_back(CellText(item, column.property));
+      keys.push_back(CellKey(item, column.property));
+    }
     const auto position = positions.find(item.EntryID());
     rows.push_back({{"position", position == positions.end() ? 0 : position->second},
                     {"cells", cells},
+                    {"keys", keys},
                     {"unread", CellText(item, "UnRead") == "True"},
                     {"selected", selected.count(item.EntryID()) > 0}});
   }
@@ -217,6 +234,7 @@ Json DescribeControl(const forms::Control* control) {
     entry["group"] = option->Group();
   } else if (const auto* text = dynamic_cast<const forms::TextBox*>(control)) {
     entry["text"] = text->Text();
+    entry["multiline"] = text->MultiLine;
   } else if (const auto* list = dynamic_cast<const forms::ListBox*>(control)) {
     Json items = Json::array();
     for (int32_t i = 0; i < list->ListCount(); ++i) items.push_back(list->List(i));

@@ -51,7 +51,7 @@ struct Syntax {
 const std::map<std::string, Syntax>& Commands() {
   static const std::map<std::string, Syntax> commands = {
       {"explorer", {1, 2, false}},      {"enter", {1, 1, false}},
-      {"view", {1, 1, false}},          {"select", {1, 1000, false}},
+      {"view", {1, 1, false}},          {"select", {0, 1000, false}},
       {"context-menu", {0, 0, false}},  {"click", {1, 1, false}},
       {"answer", {2, 2, false}},        {"type", {3, 3, false}},
       {"wait", {1, 1, false}},          {"show", {1, 2, false}},
@@ -282,7 +282,8 @@ void ScriptRunner::Snapshot(const std::string& file) {
   TabBar();
   // The picture is drawn by the live page's own code from the same state it is sent, so that
   // the two agree.
-  std::string state = PageSession::DescribeDesktop(*this, sim_, nlohmann::json::array()).dump();
+  std::string state = PageSession::DescribeDesktop(*this, sim_, nlohmann::json::array())
+                          .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   // Inside a script element "</" would end it early.
   state = Replace(state, "</", "<\\/");
   std::ostringstream out;

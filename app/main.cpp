@@ -400,6 +400,12 @@ int main(int argc, char** argv) {
     for (size_t k = i + 1; k < args.size(); ++k) line += " \"" + args[k] + "\"";
     script = {line};
   } else if (command == "serve") {
+    if (options.virtualClock) {
+      // A person's session runs on the wall clock: with time standing still no timer would fire.
+      std::cerr << "kovelin-sim: serve runs on the real clock; --virtual-clock is for script, "
+                   "demo and monkey\n";
+      return kRunBadInput;
+    }
     int port = 0;
     if (i + 3 == args.size() && args[i + 1] == "--port" && IsCount(args[i + 2]) &&
         std::stoi(args[i + 2]) <= 65535) {

@@ -65,6 +65,12 @@
         const next = await response.json();
         if (next.version !== shownVersion) {
           if (!sameMenu(state, next)) menuHidden = false;
+          // Another folder has other columns: its list starts unsorted, with no Shift anchor.
+          const path = (s) => (s && s.folder && s.folder.path) || "";
+          if (path(state) !== path(next)) {
+            sort = { column: -1, descending: false };
+            anchorRow = null;
+          }
           state = next;
           shownVersion = next.version;
           // A strip being dragged keeps its picture until it is dropped.
@@ -272,7 +278,11 @@
   }
   // Esc and Enter reach the window that waits for an answer, as its cancel and default buttons.
   document.addEventListener("keydown", (event) => {
-    if (!state || !state.answering || snapshot) return;
+    if (!state || snapshot) return;
+    if (!state.answering) {
+      if (event.key === "Escape" && state.busy) send("answer", state.busy, "Esc");
+      return;
+    }
     if (event.key === "Escape") send("answer", state.answering, "Esc");
     else if (event.key === "Enter" && !(event.target && /INPUT|SELECT|TEXTAREA|BUTTON/.test(event.target.tagName))) {
       send("answer", state.answering, "Enter");
@@ -333,8 +343,10 @@
     if (sort.column >= 0) {
       rows.sort((a, b) => {
         const x = a.cells[sort.column] || "", y = b.cells[sort.column] || "";
-        const n = Number(x) - Number(y);
-        const order = x !== "" && y !== "" && !isNaN(n) ? n : x.localeCompare(y, undefined, { sensitivity: "base" });
+        const kx = (a.keys || [])[sort.column], ky = (b.keys || [])[sort.column];
+        // Numbers by their value, which the state sends beside the text.
+        const order = typeof kx === "number" && typeof ky === "number" ? kx - ky
+          : x.localeCompare(y, undefined, { sensitivity: "base" });
         return sort.descending ? -order : order;
       });
     }
@@ -365,14 +377,16 @@
     const selected = rows.filter((r) => r.selected).map((r) => r.position);
     if (event.ctrlKey || event.metaKey) {
       positions = selected.includes(row.position) ? selected.filter((p) => p !== row.position) : selected.concat([row.position]);
-    } else if (event.shiftKey && anchorRow !== null) {
+    } else if (event.shiftKey && rows.some((r) => r.position === anchorRow)) {
       const from = rows.findIndex((r) => r.position === anchorRow), to = rows.indexOf(row);
       positions = rows.slice(Math.min(from, to), Math.max(from, to) + 1).map((r) => r.position);
     } else {
+      // A Shift-click whose anchor left the list (another folder, a filter) starts anew here.
       positions = [row.position];
     }
-    if (!(event.shiftKey && anchorRow !== null)) anchorRow = row.position;
-    if (positions.length) send("select", ...positions);
+    if (!event.shiftKey || positions.length === 1) anchorRow = row.position;
+    // Ctrl-click on the last selected row leaves nothing selected: `select` alone says so.
+    send("select", ...positions);
   }
 
   // The item context menu: Outlook fills its "Context Menu" bar as it opens (the add-in adds
@@ -435,13 +449,16 @@
     if (!windows.length) return null;
     const overlay = el("div", { class: "overlay" });
     windows.forEach((window, i) => {
-      const active = state.answering === window.title && i === windows.length - 1 || !!snapshot;
-      overlay.append(dialog(window, active, i));
+      const top = i === windows.length - 1;
+      const active = state.answering === window.title && top || !!snapshot;
+      // While a press of this window is at work (the wizard's analysis) only its buttons answer.
+      const busy = !active && top && state.busy === window.title;
+      overlay.append(dialog(window, active, i, busy));
     });
     return overlay;
   }
 
-  function dialog(window, active, depth) {
+  function dialog(window, active, depth, busy) {
     const title = window.title;
     const box = el("div", { class: "dialog" + (active ? "" : " inactive"), role: "dialog", "data-title": title,
       style: { left: "calc(50% - 220px + " + depth * 24 + "px)", top: 40 + depth * 24 + "px" } });
@@ -452,7 +469,7 @@
     if (window.kind === "form") {
       for (const control of window.controls) {
         const render = RENDERERS[control.type] || RENDERERS.label;
-        const node = render(control, title, active);
+        const node = render(control, title, active || (busy && control.type === "button"));
         if (!node) continue;
         (control.type === "button" ? buttons : body).append(node);
       }
@@ -476,6 +493,13 @@
     return box;
   }
 
+  function textarea(c, title, active) {
+    const node = el("textarea", { rows: 8, cols: 40, "data-key": title + "/" + c.name, disabled: !active || !c.enabled,
+      onchange: (e) => send("type", title, c.name, e.target.value.replace(/\r?\n/g, "\\r\\n")) });
+    node.value = String(c.text || "").replace(/\r\n/g, "\n");
+    return node;
+  }
+
   const RENDERERS = {
     label: (c) => c.caption ? el("div", { class: "text", "data-control": c.name }, plain(c.caption)) : null,
     frame: (c) => el("div", { class: "frame", "data-control": c.name }, plain(c.caption)),
@@ -488,9 +512,12 @@
     option: (c, title, active) => el("label", { "data-control": c.name, title: c.tooltip || null },
       el("input", { type: "radio", name: title + "/" + c.group, checked: c.value, disabled: !active || !c.enabled,
         onchange: () => send("type", title, c.name, "1") }), " ", plain(c.caption)),
+    // A multi-line box sends its line breaks as \r\n, as a script types them.
     textbox: (c, title, active) => el("label", { "data-control": c.name }, (c.caption ? plain(c.caption) + " " : ""),
-      el("input", { type: "text", value: c.text, "data-key": title + "/" + c.name, disabled: !active || !c.enabled,
-        onchange: (e) => send("type", title, c.name, e.target.value) })),
+      c.multiline
+        ? textarea(c, title, active)
+        : el("input", { type: "text", value: c.text, "data-key": title + "/" + c.name, disabled: !active || !c.enabled,
+          onchange: (e) => send("type", title, c.name, e.target.value) })),
     listbox: (c, title, active) => el("select", { size: Math.min(Math.max(c.items.length, 2), 8), "data-control": c.name, disabled: !active || !c.enabled,
       onchange: (e) => send("type", title, c.name, e.target.value) },
       c.items.map((item, i) => el("option", { value: item, selected: i === c.index }, item))),

@@ -81,7 +81,20 @@ void TextBox::SetText(const std::string& text) {
 
 void TextBox::Type(const std::string& text) {
   RequireUsable(*this);
-  SetText(text);
+  if (!MultiLine) {
+    SetText(text);
+    return;
+  }
+  // The inverse of how the text is printed: \r and \n stand for the line break's characters.
+  std::string typed;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'r' || text[i + 1] == 'n')) {
+      typed += text[++i] == 'r' ? '\r' : '\n';
+    } else {
+      typed += text[i];
+    }
+  }
+  SetText(typed);
 }
 
 void TextBox::Describe(std::string& out) const {

@@ -76,6 +76,9 @@ class TextBox : public Control {
   void Type(const std::string& text);
   std::function<void()> Change;
   void Describe(std::string& out) const override;
+  // Takes line breaks (Enter starts a new line); a script types them as \r\n, the way the
+  // box's text is printed.
+  bool MultiLine = false;
 
  private:
   std::string text_;

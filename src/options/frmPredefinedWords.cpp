@@ -89,6 +89,7 @@ frmPredefinedWords::frmPredefinedWords() : Form("Kovelin Organizer - Customize K
   cmdHelp.Caption = "Help";
 
   cmbPWords.Click = [this] { cmbPWords_Click(); };
+  txtWords.MultiLine = true;
   txtWords.Change = [this] { txtWords_Change(); };
   cmdOK.Click = [this] { cmdOK_Click(); };
   cmdCancel.Click = [this] { Unload(); };

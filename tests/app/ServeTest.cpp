@@ -6,11 +6,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "PageAction.h"
 #include "PageServer.h"
+#include "PageSession.h"
+#include "Simulator.h"
+#include "outlook/StandInWorld.h"
 #include "support/TestSession.h"
 
 namespace kov {
@@ -85,12 +93,21 @@ TEST(PageActionTest, WhatIsNoActionOfAPersonIsRefusedWithTheReason) {
 class RecordingBackend : public sim::PageBackend {
  public:
   sim::PageReply Act(const std::string& action) override {
-    actions.push_back(action);
+    std::lock_guard<std::mutex> lock(mutex_);
+    actions_.push_back(action);
     return {200, "{}"};
   }
   std::string State() override { return "{\"version\":1}"; }
   std::string Transcript() override { return "start\n"; }
-  std::vector<std::string> actions;
+  // The server's threads write the list.
+  std::vector<std::string> Actions() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return actions_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> actions_;
 };
 
 class PageServerTest : public ::testing::Test {
@@ -108,6 +125,7 @@ class PageServerTest : public ::testing::Test {
     thread_.join();
   }
   httplib::Client Client() { return httplib::Client("127.0.0.1", port_); }
+  std::string Cookie() const { return "kovelin_token_" + std::to_string(port_) + "="; }
 
   const std::string token_ = sim::NewPageToken();
   TempFolder pages_;
@@ -135,12 +153,14 @@ TEST_F(PageServerTest, OnlyRequestsWithTheSessionsTokenAreServed) {
       {"/api/state?token=" + wrong, {}, 403},
       {"/api/state?token=" + token_.substr(0, 31), {}, 403},
       {"/api/state", {{"X-Kovelin-Token", wrong}}, 403},
-      {"/api/state", {{"Cookie", "kovelin_token=" + wrong}}, 403},
-      {"/api/state", {{"Cookie", "other_kovelin_token=" + token_}}, 403},
+      {"/api/state", {{"Cookie", Cookie() + wrong}}, 403},
+      {"/api/state", {{"Cookie", "other_" + Cookie() + token_}}, 403},
+      // Another session's cookie on this machine is not this one's.
+      {"/api/state", {{"Cookie", "kovelin_token_1=" + token_}}, 403},
       {"/?token=" + token_, {}, 200},
       {"/api/state?token=" + token_, {}, 200},
       {"/api/state", {{"X-Kovelin-Token", token_}}, 200},
-      {"/page.css", {{"Cookie", "a=b; kovelin_token=" + token_}}, 200},
+      {"/page.css", {{"Cookie", "a=b; " + Cookie() + token_}}, 200},
       {"/api/transcript", {{"X-Kovelin-Token", token_}}, 200},
       {"/no-such-file", {{"X-Kovelin-Token", token_}}, 404},
   };
@@ -152,8 +172,7 @@ TEST_F(PageServerTest, OnlyRequestsWithTheSessionsTokenAreServed) {
   }
   // The page's first request leaves the token in a cookie for its own files.
   const auto page = client.Get("/?token=" + token_);
-  EXPECT_NE(page->get_header_value("Set-Cookie").find("kovelin_token=" + token_),
-            std::string::npos);
+  EXPECT_NE(page->get_header_value("Set-Cookie").find(Cookie() + token_), std::string::npos);
   EXPECT_NE(page->get_header_value("Set-Cookie").find("HttpOnly"), std::string::npos);
 }
 
@@ -163,12 +182,157 @@ TEST_F(PageServerTest, AnActionWithoutTheTokenNeverReachesTheSession) {
   const auto refused = client.Post("/api/action", action, "application/json");
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 403);
-  EXPECT_TRUE(backend_.actions.empty());
+  EXPECT_TRUE(backend_.Actions().empty());
   const auto taken =
       client.Post("/api/action", {{"X-Kovelin-Token", token_}}, action, "application/json");
   ASSERT_TRUE(taken);
   EXPECT_EQ(taken->status, 200);
-  EXPECT_EQ(backend_.actions, std::vector<std::string>{action});
+  EXPECT_EQ(backend_.Actions(), std::vector<std::string>{action});
+}
+
+TEST_F(PageServerTest, OnlyThePagesOwnScriptCanAct) {
+  const std::string action = R"({"command":"tab","args":["top","2"]})";
+  const std::string self = "http://127.0.0.1:" + std::to_string(port_);
+  struct Case {
+    httplib::Headers headers;
+    std::string type;
+    int status;
+  };
+  const Case cases[] = {
+      // Another local page makes the browser send the cookie (or knows the address).
+      {{{"Cookie", Cookie() + token_}, {"Origin", "http://127.0.0.1:8080"}},
+       "application/json",
+       403},
+      {{{"Cookie", Cookie() + token_}, {"Origin", "null"}}, "text/plain", 403},
+      {{{"Cookie", Cookie() + token_}}, "application/json", 403},
+      {{{"X-Kovelin-Token", token_}, {"Origin", "http://localhost:1"}}, "application/json", 403},
+      // A form post of this very page is still no action.
+      {{{"Cookie", Cookie() + token_}, {"Origin", self}}, "application/x-www-form-urlencoded", 403},
+      {{{"Cookie", Cookie() + token_}, {"Origin", self}}, "application/json", 200},
+      {{{"X-Kovelin-Token", token_}, {"Origin", self}}, "application/json", 200},
+  };
+  auto client = Client();
+  size_t taken = 0;
+  for (const auto& c : cases) {
+    const auto result = client.Post("/api/action", c.headers, action, c.type);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, c.status) << c.type;
+    if (c.status == 200) ++taken;
+    EXPECT_EQ(backend_.Actions().size(), taken) << c.type;
+  }
+  const auto query = client.Post("/api/action?token=" + token_, {{"Origin", "http://127.0.0.1:9"}},
+                                 action, "application/json");
+  ASSERT_TRUE(query);
+  EXPECT_EQ(query->status, 403);
+  EXPECT_EQ(backend_.Actions().size(), taken);
+}
+
+// A session in this process, for what a test must set up inside the stand-in first.
+class PageSessionTest : public ::testing::Test {
+ protected:
+  sim::SimulatorOptions Options() {
+    sim::SimulatorOptions options;
+    options.profile = folder_ / "profile";
+    options.programFolder = std::filesystem::path(KOVELIN_SIM).parent_path().string();
+    options.libraryFolders = {options.programFolder};
+    return options;
+  }
+  // Runs the session on a thread of its own until `done` holds for its state (a bounded number
+  // of looks), and returns that state.
+  json RunUntil(sim::PageSession& session, const std::function<bool(const json&)>& done) {
+    std::atomic<bool> stop{false};
+    std::thread ui([&] { session.Run(stop); });
+    json state;
+    for (int i = 0; i < 400; ++i) {
+      state = json::parse(session.State(), nullptr, false);
+      if (!state.is_discarded() && done(state)) break;
+      usleep(25000);
+    }
+    stop.store(true);
+    ui.join();
+    return state;
+  }
+  TempFolder folder_;
+};
+
+TEST_F(PageSessionTest, AnItemWhoseTextIsNotUtf8IsShownWithAReplacementCharacter) {
+  sim::Simulator simulator(Options());
+  outlook::FolderData* inbox = nullptr;
+  simulator.Outlook().World().stores.ForEachFolder([&](outlook::FolderData& folder) {
+    if (folder.defaultFolder == 6 && inbox == nullptr) inbox = &folder;
+  });
+  ASSERT_NE(inbox, nullptr);
+  ASSERT_FALSE(inbox->items.empty());
+  inbox->items[0]->Set(outlook::Prop::Subject, Variant(std::string("Caf\xE9 au lait")));
+  sim::PageSession session(simulator);
+  const json state = RunUntil(session, [](const json& s) { return s.value("running", false); });
+  ASSERT_TRUE(state.value("running", false))
+      << state.dump(-1, ' ', false, json::error_handler_t::replace);
+  bool shown = false;
+  for (const auto& row : state["items"]) {
+    for (const auto& cell : row["cells"]) shown = shown || cell == "Caf\xEF\xBF\xBD au lait";
+  }
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(PageSessionTest, EscDuringTheWizardsAnalysisPressesCancelAndIsKeptAsAPressWhileBusy) {
+  sim::Simulator simulator(Options());
+  // Enough items that the analysis is still at work when the page looks.
+  outlook::FolderData* projects = nullptr;
+  simulator.Outlook().World().stores.ForEachFolder([&](outlook::FolderData& folder) {
+    if (folder.name == "Projects" && projects == nullptr) projects = &folder;
+  });
+  ASSERT_NE(projects, nullptr);
+  const auto sample = projects->items.View();
+  ASSERT_FALSE(sample.empty());
+  for (int i = 0; i < 40000; ++i) {
+    auto copy = std::make_shared<outlook::ItemData>(*sample[i % sample.size()]);
+    copy->entryId = "EI-MANY-" + std::to_string(i);
+    projects->items.push_back(copy);
+  }
+  sim::PageSession session(simulator);
+  std::atomic<bool> stop{false};
+  std::thread ui([&] { session.Run(stop); });
+  const auto until = [&](const std::function<bool(const json&)>& done) {
+    json state;
+    for (int i = 0; i < 1200; ++i) {
+      state = json::parse(session.State(), nullptr, false);
+      if (!state.is_discarded() && done(state)) break;
+      usleep(10000);
+    }
+    return state;
+  };
+  const auto act = [&](const json& action) { return session.Act(action.dump()).status; };
+  const std::string wizard = "Kovelin Organizer - Folder Wizard (Projects)";
+  const std::string setup = "Kovelin Organizer - Top Tabs Setup (Projects)";
+  until([](const json& s) { return s.value("running", false); });
+  EXPECT_EQ(act({{"command", "enter"}, {"args", {"\\\\Personal Folders\\Projects"}}}), 200);
+  until([](const json& s) { return s["answering"] == "Kovelin Organizer - Activation"; });
+  EXPECT_EQ(act({{"command", "answer"}, {"args", {"Kovelin Organizer - Activation", "Yes"}}}), 200);
+  until([&](const json& s) { return s["answering"] == wizard; });
+  for (const char* bar : {"Right", "Bottom", "Left"}) {
+    EXPECT_EQ(act({{"command", "type"}, {"args", {wizard, bar, "0"}}}), 200) << bar;
+  }
+  EXPECT_EQ(act({{"command", "answer"}, {"args", {wizard, "Next>"}}}), 200);
+  until([&](const json& s) { return s["answering"] == setup; });
+  std::future<int> next = std::async(std::launch::async, [&] {
+    return act({{"command", "answer"}, {"args", {setup, "Next>"}}});
+  });
+  // Nothing waits for an answer while the analysis runs, yet the page may press its buttons.
+  const json busy = until([&](const json& s) { return s["busy"] == setup; });
+  EXPECT_EQ(busy["busy"], setup);
+  EXPECT_TRUE(busy["answering"].is_null());
+  const sim::PageReply esc =
+      session.Act(json{{"command", "answer"}, {"args", {setup, "Esc"}}}.dump());
+  EXPECT_EQ(esc.status, 200) << esc.body;
+  EXPECT_EQ(next.get(), 200);
+  const std::string transcript = session.Transcript();
+  stop.store(true);
+  ui.join();
+  const size_t during = transcript.find("answer-during \"" + setup + "\" Cancel ");
+  const size_t press = transcript.find("answer \"" + setup + "\" Next>");
+  ASSERT_NE(during, std::string::npos) << transcript;
+  EXPECT_LT(during, press) << transcript;
 }
 
 // A session of the real program, driven over HTTP as the page drives it.
@@ -289,6 +453,8 @@ TEST_F(ServeSessionTest, RefusedActionsChangeNothingAndAreNotKept) {
   ASSERT_NE(enter, std::string::npos) << transcript;
   EXPECT_LT(answer, enter) << transcript;
   EXPECT_EQ(transcript.find("Nowhere"), std::string::npos) << transcript;
+  // A line that ran and failed is kept for the reader, where a replay does not run it.
+  EXPECT_NE(transcript.find("\n# failed: tab top 1\n"), std::string::npos) << transcript;
   EXPECT_EQ(transcript.find("view"), std::string::npos) << transcript;
   EXPECT_EQ(transcript.find("Help me"), std::string::npos) << transcript;
 }
@@ -356,7 +522,28 @@ TEST_F(ServeSessionTest, EachFolderTypeShowsTheColumnsOfItsKind) {
     EXPECT_EQ(state["columns"], columns) << name;
     EXPECT_EQ(state["items"].size(), state["itemCount"].get<size_t>()) << name;
     for (const auto& row : state["items"]) EXPECT_EQ(row["cells"].size(), columns.size());
+    // The page sorts a number by its value, which comes beside its text (times are texts that
+    // sort as the times do).
+    if (columns.back() == "Received" || columns.back() == "Sent") {
+      ASSERT_FALSE(state["items"].empty()) << name;
+      EXPECT_TRUE(state["items"][0]["keys"][0].is_number()) << name;
+      EXPECT_TRUE(state["items"][0]["keys"][4].is_null()) << name;
+    }
   }
+}
+
+TEST(ServeCommandTest, TheVirtualClockIsRefusedForAPersonsSession) {
+  TempFolder folder;
+  const std::string command = std::string(KOVELIN_SIM) + " --profile " + (folder / "profile") +
+                              " --virtual-clock serve 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  const int status = pclose(pipe);
+  EXPECT_EQ(WEXITSTATUS(status), 2) << output;
+  EXPECT_NE(output.find("serve runs on the real clock"), std::string::npos) << output;
+  EXPECT_EQ(output.find("http://"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -130,6 +130,13 @@ test("the page refuses a request without the session's token", async () => {
   assert.equal(status, 403);
 });
 
+test("a post without the header is refused even with the page's cookie", async () => {
+  const status = await page.evaluate(async () => (await fetch("api/action", {
+    method: "POST", headers: { "Content-Type": "text/plain" }, body: JSON.stringify({ command: "key", args: ["alt+*"] }),
+  })).status);
+  assert.equal(status, 403);
+});
+
 test("the first-entry prompt answered Yes opens the wizard, walked to Finish", async () => {
   await page.locator(".tree .node", { hasText: "Projects" }).click();
   const prompt = await waitForWindow("Activation");
@@ -245,6 +252,29 @@ test("the folder options page opens in Properties and Cancel leaves it", async (
   // Cancel kept the folder's bars.
   assert.ok((await page.locator(".tab[data-bar=top]").count()) > 1);
   await shot("11-after-cancel");
+});
+
+test("a keyword list is edited in a box of several lines and keeps its line breaks", async () => {
+  await page.locator("button[data-caption='Zenquor Options']").click();
+  await page.locator("[data-role=local-menu] .mi", { hasText: "Kovelin Organizer Options" }).click();
+  const options = await waitForWindow("Kovelin Organizer Options");
+  await options.locator("button", { hasText: "Customize keyword lists" }).click();
+  const lists = await waitForWindow("Customize Keyword Lists");
+  const words = lists.locator("textarea[data-key$='/txtWords']");
+  await words.waitFor();
+  assert.match(await words.inputValue(), /^Invoice\/Bill\nBudget\n/);
+  await words.fill("Quote/Offer\nTender");
+  await words.blur();
+  await page.waitForFunction(async () => {
+    const token = new URLSearchParams(location.search).get("token");
+    const text = await (await fetch("api/transcript", { headers: { "X-Kovelin-Token": token } })).text();
+    return text.includes('txtWords "Quote/Offer\\r\\nTender"');
+  }, null, { timeout: 15000 });
+  await shot("12-keyword-lists");
+  await lists.locator("button[data-button=Cancel]").click();
+  const back = await waitForWindow("Kovelin Organizer Options");
+  await back.locator("button[data-button=Cancel]").click();
+  await noWindows();
 });
 
 test("keys, the tab menu, Ctrl and Shift selection and the view box", async () => {

@@ -65,6 +65,26 @@ TEST_F(ControlsTest, ValuesSetFromCodeRaiseTheSameEventsAsAPerson) {
   EXPECT_TRUE(form.opt2.Value());
 }
 
+TEST_F(ControlsTest, AMultiLineBoxTakesTypedLineBreaksAndAOneLineBoxKeepsTheText) {
+  struct Case {
+    bool multiLine;
+    std::string typed;
+    std::string text;
+  };
+  const Case cases[] = {
+      {true, "Quote\\r\\nTender", "Quote\r\nTender"},
+      {true, "a\\nb\\", "a\nb\\"},
+      {true, "C:\\temp", "C:\\temp"},
+      {false, "Quote\\r\\nTender", "Quote\\r\\nTender"},
+  };
+  for (const auto& c : cases) {
+    Sample form;
+    form.txt.MultiLine = c.multiLine;
+    form.txt.Type(c.typed);
+    EXPECT_EQ(form.txt.Text(), c.text) << c.typed;
+  }
+}
+
 TEST_F(ControlsTest, DisabledOrHiddenControlsRefuseAPerson) {
   Sample form;
   form.cmdOK.Enabled = false;
