@@ -536,11 +536,7 @@ void BrastowTabs::ApplyTabSelection(int16_t position) {
     step = 8;
     std::string V = mvarViewCtl_->Filter();
     step = 9;
-    if (mvarFolderTabs_->Folder()->DefaultItemType() == host::olTaskItem &&
-        InStr(mvarViewCtl_->View(), "completed", Compare::Text) > 0 &&
-        (V.empty() || V == kFolderFilterGuard)) {
-      V = kCompletedTasksClause;
-    }
+    V = WithCompletedTasksClause(mvarViewCtl_->View(), V);
     step = 10;
     const std::string F = CombineFilters(V, T);
     step = 11;
@@ -582,13 +578,15 @@ std::string BrastowTabs::TabOwnFilter(int16_t position, int32_t index) {
   const CTabPtr& bar = mvarBars_[static_cast<size_t>(position)];
   if (!bar || !bar->Views()) return TabTerm(position, index);
   const std::string& viewName = bar->tabs->Item(index).TabFilter;
-  std::string filter = GetViewFilter(viewName);
-  // Switching to a completed-tasks view without a filter of its own puts the clause in place,
-  // so that is what the tab shows.
+  return WithCompletedTasksClause(viewName, GetViewFilter(viewName));
+}
+
+std::string BrastowTabs::WithCompletedTasksClause(const std::string& viewName,
+                                                  const std::string& filter) {
   if (mvarFolderTabs_->Folder()->DefaultItemType() == host::olTaskItem &&
       InStr(viewName, "completed", Compare::Text) > 0 &&
       (Trim(filter).empty() || Trim(filter) == Trim(kFolderFilterGuard))) {
-    filter = kCompletedTasksClause;
+    return kCompletedTasksClause;
   }
   return filter;
 }

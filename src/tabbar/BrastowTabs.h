@@ -67,6 +67,9 @@ class BrastowTabs : public host::ComObject,
   // Tab selection and view filtering.
   void ApplyTabSelection(int16_t position);
   std::string GetViewFilter(const std::string& viewName);
+  // A completed-tasks view of a task folder without a filter of its own shows only completed
+  // tasks: the clause takes the place of its empty filter.
+  std::string WithCompletedTasksClause(const std::string& viewName, const std::string& filter);
   void picAll_Click(int index);
   void SetCollorForPicAll();
   void mnuSaveSelection_Click();

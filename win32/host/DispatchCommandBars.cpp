@@ -4,30 +4,11 @@
 
 #include "base/ComError.h"
 #include "base/Text.h"
+#include "win32/host/DispatchValues.h"
 #include "win32/host/EventSink.h"
 
 namespace kov::win32 {
 namespace {
-
-bool AsBool(const AutoValue& value) {
-  const Variant& v = value.AsVariant();
-  return v.GetKind() == Variant::Kind::Boolean ? v.AsBoolean() : v.ToLong() != 0;
-}
-
-int32_t AsLong(const AutoValue& value) { return value.AsVariant().ToLong(); }
-
-std::string AsText(const AutoValue& value) { return value.AsVariant().ToString(); }
-
-Dispatch Checked(const Dispatch& object) {
-  if (object.IsNothing()) throw ComError::Vb(vberr::ObjectNotSet);
-  return object;
-}
-
-// An object the host answered where one was required; 91 when it answered Nothing.
-Dispatch ObjectOf(const AutoValue& value) {
-  if (value.GetKind() != AutoValue::Kind::Object) throw ComError::Vb(vberr::TypeMismatch);
-  return Checked(value.AsObject());
-}
 
 class Controls;
 

@@ -12,6 +12,7 @@
 #include "base/ComError.h"
 #include "host/Cdo.h"
 #include "win32/host/DispatchCommandBars.h"
+#include "win32/host/DispatchValues.h"
 #include "win32/host/EventSink.h"
 
 namespace kov::win32 {
@@ -20,24 +21,6 @@ namespace {
 // OlObjectClass of the two kinds a folder's Parent can be.
 constexpr int32_t olNamespace = 1;
 constexpr int32_t kObjectDoesNotSupport = 438;
-
-bool AsBool(const AutoValue& value) {
-  const Variant& v = value.AsVariant();
-  return v.GetKind() == Variant::Kind::Boolean ? v.AsBoolean() : v.ToLong() != 0;
-}
-int32_t AsLong(const AutoValue& value) { return value.AsVariant().ToLong(); }
-std::string AsText(const AutoValue& value) { return value.AsVariant().ToString(); }
-
-Dispatch Checked(const Dispatch& object) {
-  if (object.IsNothing()) throw ComError::Vb(vberr::ObjectNotSet);
-  return object;
-}
-
-// An object the host must answer; 91 when it answered Nothing.
-Dispatch ObjectOf(const AutoValue& value) {
-  if (value.GetKind() != AutoValue::Kind::Object) throw ComError::Vb(vberr::TypeMismatch);
-  return Checked(value.AsObject());
-}
 
 // An object the host may answer Nothing for (no active window, a cancelled picker).
 Dispatch MaybeObjectOf(const AutoValue& value) {
