@@ -17,9 +17,10 @@ test: build
 	ctest --preset default
 
 # The page of `kovelin-sim serve` in Debian's headless Chromium, driven by playwright-core;
-# screenshots go to tests/browser/artifacts.
+# screenshots go to tests/browser/artifacts. The page draws captions in DejaVu Sans Condensed
+# where Tahoma is missing, which fonts-dejavu-extra holds.
 test-browser: build
-	@./tools/install-deps.sh chromium
+	@./tools/install-deps.sh chromium fonts-dejavu-extra
 	@command -v npm >/dev/null || ./tools/install-deps.sh nodejs npm
 	cd tests/browser && npm ci --no-audit --no-fund
 	cd tests/browser && KOVELIN_SIM=$(CURDIR)/build/bin/kovelin-sim npm test
