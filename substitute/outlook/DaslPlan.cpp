@@ -1,9 +1,11 @@
 #include "outlook/DaslPlan.h"
 
 #include <string.h>  // memmem
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string_view>
 #include <tuple>
 
 #include "outlook/DaslNode.h"
@@ -161,6 +163,17 @@ Step Compile(const Node& node) {
   return step;
 }
 
+// glibc's memmem is the fast scan; a C library without it (the Windows test host's) searches
+// with the standard library's own.
+const char* FindBytes(const char* from, size_t size, const std::string& needle) {
+#if defined(__GLIBC__)
+  return static_cast<const char*>(memmem(from, size, needle.data(), needle.size()));
+#else
+  const size_t at = std::string_view(from, size).find(needle);
+  return at == std::string_view::npos ? nullptr : from + at;
+#endif
+}
+
 // Marks the rows among `within` whose text holds `needle`, by one memmem pass over the column;
 // with `verify`, a row is marked only when the whole comparison holds for it.
 void SearchColumn(const DaslColumn& column, const std::string& needle, const Node* verify,
@@ -170,9 +183,9 @@ void SearchColumn(const DaslColumn& column, const std::string& needle, const Nod
   size_t from = 0;
   size_t segment = 0;
   while (from < size) {
-    const void* found = memmem(base + from, size - from, needle.data(), needle.size());
+    const char* found = FindBytes(base + from, size - from, needle);
     if (found == nullptr) break;
-    const size_t at = static_cast<size_t>(static_cast<const char*>(found) - base);
+    const size_t at = static_cast<size_t>(found - base);
     while (column.segmentStart[segment + 1] <= at) ++segment;
     const size_t next = column.segmentStart[segment + 1];
     if (at + needle.size() >= next) {

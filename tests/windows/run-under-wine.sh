@@ -50,7 +50,7 @@ fi
 
 for test in base_tests contract_tests larkspan_wine_tests module_wine_tests com_server_wine_tests \
   dispatch_wine_tests event_sink_wine_tests host_backend_wine_tests addin_wine_tests \
-  addin_scenario_wine_tests; do
+  addin_scenario_wine_tests standin_session_wine_tests; do
   echo "== $test (Wine)"
   if ! wine "$bin/$test.exe"; then
     echo "!! $test failed under Wine"

@@ -1,0 +1,500 @@
+#include "StandInAutomation.h"
+
+#include <windows.h>
+
+#include <oleauto.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "FakeAutomation.h"
+#include "base/ComError.h"
+#include "host/Application.h"
+#include "outlook/OutlookStandIn.h"
+
+namespace kov::wintest {
+namespace {
+
+using win32::AutoValue;
+using win32::Dispatch;
+using Args = std::vector<AutoValue>;
+
+// One of the add-in's own objects, kept by the stand-in as it keeps any object handed to it.
+class ForeignObject final : public host::ComObject {
+ public:
+  explicit ForeignObject(Dispatch object) : object(std::move(object)) {}
+  const Dispatch object;
+};
+
+// The dispatch ids of the events. The add-in reads them from the type information, so they are
+// deliberately not 1, 2, 3.
+constexpr DISPID kActivate = 0xF101;
+constexpr DISPID kBeforeFolderSwitch = 0xF103;
+constexpr DISPID kViewSwitch = 0xF106;
+constexpr DISPID kClose = 0xF108;
+constexpr DISPID kNewExplorer = 0xF201;
+constexpr DISPID kOptionsPagesAdd = 0xF305;
+constexpr DISPID kClick = 0xF401;
+constexpr DISPID kOnUpdate = 0xF501;
+
+const Variant& Arg(const Args& args, size_t index) {
+  if (index >= args.size()) throw ComError::Vb(vberr::InvalidProcedureCall, "Outlook");
+  return args[index].AsVariant();
+}
+
+std::string TextArg(const Args& args, size_t index) { return Arg(args, index).ToString(); }
+int32_t LongArg(const Args& args, size_t index) { return Arg(args, index).ToLong(); }
+bool BoolArg(const AutoValue& value) {
+  const Variant& v = value.AsVariant();
+  return v.GetKind() == Variant::Kind::Boolean ? v.AsBoolean() : v.ToLong() != 0;
+}
+
+// An event whose last argument is a by-reference Boolean the sink may set (Cancel).
+void FireCancellable(FakeAutomation& source, DISPID id, const Dispatch& first, bool& cancel) {
+  VARIANT_BOOL flag = cancel ? VARIANT_TRUE : VARIANT_FALSE;
+  VARIANT args[2];  // last first
+  args[0].vt = VT_BOOL | VT_BYREF;
+  args[0].pboolVal = &flag;
+  args[1].vt = VT_DISPATCH;
+  args[1].pdispVal = first.Get();
+  source.Fire(id, args, 2);
+  cancel = flag != VARIANT_FALSE;
+}
+
+void FireObjects(FakeAutomation& source, DISPID id, const std::vector<Dispatch>& objects) {
+  std::vector<VARIANT> args(objects.size());
+  for (size_t i = 0; i < objects.size(); ++i) {
+    args[objects.size() - 1 - i].vt = VT_DISPATCH;
+    args[objects.size() - 1 - i].pdispVal = objects[i].Get();
+  }
+  source.Fire(id, args.data(), static_cast<UINT>(args.size()));
+}
+
+// A property the host lets the add-in read and write.
+template <typename Get, typename Set>
+void Property(FakeAutomation& face, const char* name, Get get, Set set) {
+  face.methods[name] = [get](Args&) { return AutoValue(get()); };
+  face.puts[name] = [set](const AutoValue& value) {
+    set(value);
+    return false;  // the stand-in keeps the value, not the face
+  };
+}
+
+template <typename Get>
+void ReadOnly(FakeAutomation& face, const char* name, Get get) {
+  face.methods[name] = [get](Args&) { return AutoValue(get()); };
+}
+
+// A value-only object built per call (an item's link or property), not a host object.
+Dispatch Record(std::map<std::string, AutoValue> properties) {
+  Dispatch record = FakeAutomation::Make();
+  FakeAutomation::Of(record).properties = std::move(properties);
+  return record;
+}
+
+Dispatch RecordList(const std::vector<Dispatch>& records) {
+  Dispatch list = FakeAutomation::Make();
+  auto& face = FakeAutomation::Of(list);
+  face.methods["count"] = [records](Args&) {
+    return AutoValue(static_cast<int32_t>(records.size()));
+  };
+  face.methods["item"] = [records](Args& args) {
+    const int32_t index = LongArg(args, 0);
+    if (index < 1 || index > static_cast<int32_t>(records.size()))
+      throw ComError::Vb(vberr::InvalidProcedureCall, "Outlook");
+    return AutoValue(records[static_cast<size_t>(index - 1)]);
+  };
+  return list;
+}
+
+bool IsText(const AutoValue& value) {
+  return value.GetKind() == AutoValue::Kind::Value &&
+         value.AsVariant().GetKind() == Variant::Kind::String;
+}
+
+}  // namespace
+
+StandInAutomation::StandInAutomation(outlook::OutlookStandIn& standIn) : standIn_(standIn) {}
+
+StandInAutomation::~StandInAutomation() {
+  for (const auto& disconnect : disconnects_) disconnect();
+  objects_.clear();
+  faces_.clear();
+}
+
+Dispatch StandInAutomation::Application() { return Face(host::ObjectPtr(standIn_.Application())); }
+
+Dispatch StandInAutomation::ForeignOf(const host::ObjectPtr& object) {
+  const auto* foreign = dynamic_cast<const ForeignObject*>(object.get());
+  return foreign != nullptr ? foreign->object : Dispatch();
+}
+
+Dispatch StandInAutomation::Face(const host::ObjectPtr& object) {
+  if (!object) return Dispatch();
+  if (const Dispatch foreign = ForeignOf(object); !foreign.IsNothing()) return foreign;
+  if (const auto known = faces_.find(object.get()); known != faces_.end()) return known->second;
+  const Dispatch face = Build(object);
+  faces_[object.get()] = face;
+  objects_[face.Get()] = object;
+  return face;
+}
+
+host::ObjectPtr StandInAutomation::ObjectOf(const AutoValue& value) {
+  if (value.GetKind() != AutoValue::Kind::Object) {
+    if (value.GetKind() == AutoValue::Kind::Value &&
+        (value.AsVariant().IsEmpty() || value.AsVariant().IsNull())) {
+      return nullptr;
+    }
+    throw ComError::Vb(vberr::TypeMismatch, "Outlook");
+  }
+  const Dispatch& object = value.AsObject();
+  if (object.IsNothing()) return nullptr;
+  if (const auto known = objects_.find(object.Get()); known != objects_.end()) return known->second;
+  return host::ObjectPtr(std::make_shared<ForeignObject>(object));
+}
+
+Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
+  const auto face = [this](const auto& stood) { return Face(host::ObjectPtr(stood)); };
+  const auto* const raw = object.get();
+
+  if (auto app = dynamic_cast<const host::Application*>(raw)) {
+    auto* a = const_cast<host::Application*>(app);
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "version", [a] { return a->Version(); });
+    ReadOnly(f, "explorers", [a, face] { return face(a->Explorers()); });
+    ReadOnly(f, "activeexplorer", [a, face] { return face(a->ActiveExplorer()); });
+    ReadOnly(f, "comaddins", [a, face] { return face(a->COMAddIns()); });
+    f.methods["getnamespace"] = [a, face](Args& args) {
+      return AutoValue(face(a->GetNamespace(TextArg(args, 0))));
+    };
+    return made;
+  }
+
+  if (auto list = dynamic_cast<const host::COMAddIns*>(raw)) {
+    Dispatch made = FakeAutomation::Make();
+    FakeAutomation::Of(made).methods["item"] = [list, face](Args& args) {
+      return AutoValue(face(list->Item(TextArg(args, 0))));
+    };
+    return made;
+  }
+
+  if (auto addIn = dynamic_cast<const host::COMAddIn*>(raw)) {
+    auto* a = const_cast<host::COMAddIn*>(addIn);
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "progid", [a] { return a->ProgId(); });
+    Property(
+        f, "object", [a, face] { return face(a->Object()); },
+        [a, this](const AutoValue& value) { a->SetObject(ObjectOf(value)); });
+    f.byReference.insert("object");
+    return made;
+  }
+
+  if (auto windows = dynamic_cast<const host::Explorers*>(raw)) {
+    auto* w = const_cast<host::Explorers*>(windows);
+    Dispatch made = FakeAutomation::Make({{L"NewExplorer", kNewExplorer, {L"Explorer"}}});
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "count", [w] { return w->Count(); });
+    f.methods["item"] = [w, face](Args& args) {
+      const auto all = w->All();
+      const int32_t index = LongArg(args, 0);
+      if (index < 1 || index > static_cast<int32_t>(all.size()))
+        throw ComError::Vb(vberr::InvalidProcedureCall, "Outlook");
+      return AutoValue(face(all[static_cast<size_t>(index - 1)]));
+    };
+    const int id = w->NewExplorer.Connect([&f, face](const host::ExplorerPtr& window) {
+      FireObjects(f, kNewExplorer, {face(window)});
+    });
+    disconnects_.push_back([w, id] { w->NewExplorer.Disconnect(id); });
+    return made;
+  }
+
+  if (auto window = dynamic_cast<const host::Explorer*>(raw)) {
+    auto* w = const_cast<host::Explorer*>(window);
+    Dispatch made = FakeAutomation::Make(
+        {{L"Activate", kActivate, {}},
+         {L"BeforeFolderSwitch", kBeforeFolderSwitch, {L"NewFolder", L"Cancel"}},
+         {L"ViewSwitch", kViewSwitch, {}},
+         {L"Close", kClose, {}}});
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "application", [w, face] { return face(w->Application()); });
+    ReadOnly(f, "commandbars", [w, face] { return face(w->CommandBars()); });
+    ReadOnly(f, "selection", [w, face] { return face(w->Selection()); });
+    Property(
+        f, "currentfolder", [w, face] { return face(w->CurrentFolder()); },
+        [w, this](const AutoValue& value) {
+          const host::FolderPtr folder = dynamic_pointer_cast<host::Folder>(ObjectOf(value));
+          if (!folder) throw ComError::Vb(vberr::TypeMismatch, "Outlook");
+          w->SetCurrentFolder(folder);
+        });
+    f.byReference.insert("currentfolder");
+    Property(
+        f, "currentview", [w] { return w->CurrentView(); },
+        [w](const AutoValue& value) { w->SetCurrentView(value.AsVariant().ToString()); });
+    const int activate = w->Activate.Connect([&f] { f.Fire(kActivate, nullptr, 0); });
+    const int viewSwitch = w->ViewSwitch.Connect([&f] { f.Fire(kViewSwitch, nullptr, 0); });
+    const int close = w->Close.Connect([&f] { f.Fire(kClose, nullptr, 0); });
+    const int before =
+        w->BeforeFolderSwitch.Connect([&f, face](const host::FolderPtr& next, bool& cancel) {
+          FireCancellable(f, kBeforeFolderSwitch, face(next), cancel);
+        });
+    disconnects_.push_back([w, activate, viewSwitch, close, before] {
+      w->Activate.Disconnect(activate);
+      w->ViewSwitch.Disconnect(viewSwitch);
+      w->Close.Disconnect(close);
+      w->BeforeFolderSwitch.Disconnect(before);
+    });
+    return made;
+  }
+
+  if (auto ns = dynamic_cast<const host::NameSpace*>(raw)) {
+    auto* n = const_cast<host::NameSpace*>(ns);
+    Dispatch made =
+        FakeAutomation::Make({{L"OptionsPagesAdd", kOptionsPagesAdd, {L"Pages", L"Folder"}}});
+    auto& f = FakeAutomation::Of(made);
+    f.properties["class"] = 1;  // olNamespace
+    ReadOnly(f, "folders", [n, face] { return face(n->Folders()); });
+    f.methods["getdefaultfolder"] = [n, face](Args& args) {
+      return AutoValue(face(n->GetDefaultFolder(LongArg(args, 0))));
+    };
+    f.methods["pickfolder"] = [n, face](Args&) { return AutoValue(face(n->PickFolder())); };
+    const int id = n->OptionsPagesAdd.Connect(
+        [&f, face](const Ref<host::PropertyPages>& pages, const host::FolderPtr& folder) {
+          FireObjects(f, kOptionsPagesAdd, {face(pages), face(folder)});
+        });
+    disconnects_.push_back([n, id] { n->OptionsPagesAdd.Disconnect(id); });
+    return made;
+  }
+
+  if (auto pages = dynamic_cast<const host::PropertyPages*>(raw)) {
+    auto* p = const_cast<host::PropertyPages*>(pages);
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "count", [p] { return p->Count(); });
+    f.methods["add"] = [p, this](Args& args) {
+      p->Add(ObjectOf(args.at(0)), args.size() > 1 ? TextArg(args, 1) : std::string());
+      return AutoValue();
+    };
+    return made;
+  }
+
+  if (auto folders = dynamic_cast<const host::Folders*>(raw)) {
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "count", [folders] { return folders->Count(); });
+    f.methods["item"] = [folders, face](Args& args) {
+      return AutoValue(IsText(args.at(0)) ? face(folders->Item(TextArg(args, 0)))
+                                          : face(folders->Item(LongArg(args, 0))));
+    };
+    return made;
+  }
+
+  if (auto folder = dynamic_cast<const host::Folder*>(raw)) {
+    auto* d = const_cast<host::Folder*>(folder);
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    f.properties["class"] = 2;  // olFolder
+    ReadOnly(f, "name", [d] { return d->Name(); });
+    ReadOnly(f, "entryid", [d] { return d->EntryID(); });
+    ReadOnly(f, "storeid", [d] { return d->StoreID(); });
+    ReadOnly(f, "folderpath", [d] { return d->FolderPath(); });
+    ReadOnly(f, "parent", [d, face] { return face(d->Parent()); });
+    ReadOnly(f, "defaultitemtype", [d] { return d->DefaultItemType(); });
+    ReadOnly(f, "folders", [d, face] { return face(d->Folders()); });
+    ReadOnly(f, "items", [d, face] { return face(d->Items()); });
+    ReadOnly(f, "views", [d, face] { return face(d->Views()); });
+    Property(
+        f, "webviewon", [d] { return Variant(d->WebViewOn()); },
+        [d](const AutoValue& value) { d->SetWebViewOn(BoolArg(value)); });
+    Property(
+        f, "webviewurl", [d] { return d->WebViewURL(); },
+        [d](const AutoValue& value) { d->SetWebViewURL(value.AsVariant().ToString()); });
+    return made;
+  }
+
+  if (auto items = dynamic_cast<const host::Items*>(raw)) {
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "count", [items] { return items->Count(); });
+    f.methods["item"] = [items, face](Args& args) {
+      return AutoValue(face(items->Item(LongArg(args, 0))));
+    };
+    f.methods["countrestricted"] = [items](Args& args) {
+      std::vector<std::string> filters;
+      for (const AutoValue& filter : args.at(0).AsArray())
+        filters.push_back(filter.AsVariant().ToString());
+      std::vector<AutoValue> counts;
+      for (const int64_t count : items->CountRestricted(filters, TextArg(args, 1))) {
+        counts.emplace_back(
+            static_cast<int32_t>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max())));
+      }
+      return AutoValue(std::move(counts));
+    };
+    return made;
+  }
+
+  if (auto selection = dynamic_cast<const host::Selection*>(raw)) {
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "count", [selection] { return selection->Count(); });
+    f.methods["item"] = [selection, face](Args& args) {
+      return AutoValue(face(selection->Item(LongArg(args, 0))));
+    };
+    return made;
+  }
+
+  if (auto item = dynamic_cast<const host::Item*>(raw)) {
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "class", [item] { return item->Class(); });
+    ReadOnly(f, "entryid", [item] { return item->EntryID(); });
+    ReadOnly(f, "subject", [item] { return item->Subject(); });
+    ReadOnly(f, "links", [item] {
+      std::vector<Dispatch> links;
+      for (const host::Link& link : item->Links())
+        links.push_back(Record({{"type", link.Type}, {"name", link.Name}}));
+      return RecordList(links);
+    });
+    ReadOnly(f, "itemproperties", [item] {
+      Dispatch properties = FakeAutomation::Make();
+      FakeAutomation::Of(properties).methods["item"] = [item](Args& args) {
+        const std::string name = TextArg(args, 0);
+        return AutoValue(Record({{"name", name}, {"value", item->ItemProperty(name)}}));
+      };
+      return properties;
+    });
+    return made;
+  }
+
+  if (auto views = dynamic_cast<const host::Views*>(raw)) {
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "count", [views] { return views->Count(); });
+    f.methods["item"] = [views, face](Args& args) {
+      return AutoValue(IsText(args.at(0)) ? face(views->Item(TextArg(args, 0)))
+                                          : face(views->Item(LongArg(args, 0))));
+    };
+    return made;
+  }
+
+  if (auto view = dynamic_cast<const host::View*>(raw)) {
+    auto* v = const_cast<host::View*>(view);
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "name", [v] { return v->Name(); });
+    Property(
+        f, "xml", [v] { return v->XML(); },
+        [v](const AutoValue& value) { v->SetXML(value.AsVariant().ToString()); });
+    f.methods["copy"] = [v, face](Args& args) {
+      return AutoValue(face(v->Copy(TextArg(args, 0), args.size() > 1 ? LongArg(args, 1) : 0)));
+    };
+    f.methods["save"] = [v](Args&) {
+      v->Save();
+      return AutoValue();
+    };
+    f.methods["delete"] = [v](Args&) {
+      v->Delete();
+      return AutoValue();
+    };
+    return made;
+  }
+
+  if (auto bars = dynamic_cast<const host::CommandBars*>(raw)) {
+    auto* b = const_cast<host::CommandBars*>(bars);
+    Dispatch made = FakeAutomation::Make({{L"OnUpdate", kOnUpdate, {}}});
+    auto& f = FakeAutomation::Of(made);
+    f.methods["item"] = [b, face](Args& args) {
+      return AutoValue(face(b->Item(TextArg(args, 0))));
+    };
+    const int id = b->OnUpdate.Connect([&f] { f.Fire(kOnUpdate, nullptr, 0); });
+    disconnects_.push_back([b, id] { b->OnUpdate.Disconnect(id); });
+    return made;
+  }
+
+  if (auto bar = dynamic_cast<const host::CommandBar*>(raw)) {
+    auto* b = const_cast<host::CommandBar*>(bar);
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "name", [b] { return b->Name(); });
+    ReadOnly(f, "controls", [b, face] { return face(b->Controls()); });
+    Property(
+        f, "protection", [b] { return b->Protection(); },
+        [b](const AutoValue& value) { b->SetProtection(value.AsVariant().ToLong()); });
+    // FindControl(Type, Id, Tag, Visible, Recursive)
+    f.methods["findcontrol"] = [b, face](Args& args) {
+      const bool anyType = args.empty() || args[0].GetKind() == AutoValue::Kind::Missing;
+      return AutoValue(face(b->FindControl(anyType ? 0 : LongArg(args, 0), TextArg(args, 2))));
+    };
+    return made;
+  }
+
+  if (auto controls = dynamic_cast<const host::CommandBarControls*>(raw)) {
+    auto* c = const_cast<host::CommandBarControls*>(controls);
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "count", [c] { return c->Count(); });
+    f.methods["item"] = [c, face](Args& args) {
+      if (IsText(args.at(0))) return AutoValue(face(c->Item(TextArg(args, 0))));
+      const auto all = c->All();
+      const int32_t index = LongArg(args, 0);
+      if (index < 1 || index > static_cast<int32_t>(all.size()))
+        throw ComError::Vb(vberr::InvalidProcedureCall, "Outlook");
+      return AutoValue(face(all[static_cast<size_t>(index - 1)]));
+    };
+    // Add(Type, Id, Parameter, Before, Temporary)
+    f.methods["add"] = [c, face](Args& args) {
+      const bool temporary =
+          args.size() > 4 && args[4].GetKind() != AutoValue::Kind::Missing && BoolArg(args[4]);
+      return AutoValue(face(c->Add(LongArg(args, 0), temporary)));
+    };
+    return made;
+  }
+
+  if (auto control = dynamic_cast<const host::CommandBarControl*>(raw)) {
+    auto* c = const_cast<host::CommandBarControl*>(control);
+    Dispatch made = c->Type() == host::msoControlButton
+                        ? FakeAutomation::Make({{L"Click", kClick, {L"Ctrl", L"CancelDefault"}}})
+                        : FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "type", [c] { return c->Type(); });
+    ReadOnly(f, "controls", [c, face] { return face(c->Controls()); });
+    const auto text = [&f, c](const char* name, std::string (host::CommandBarControl::*get)() const,
+                              void (host::CommandBarControl::*set)(const std::string&)) {
+      Property(
+          f, name, [c, get] { return (c->*get)(); },
+          [c, set](const AutoValue& value) { (c->*set)(value.AsVariant().ToString()); });
+    };
+    text("caption", &host::CommandBarControl::Caption, &host::CommandBarControl::SetCaption);
+    text("tag", &host::CommandBarControl::Tag, &host::CommandBarControl::SetTag);
+    text("tooltiptext", &host::CommandBarControl::TooltipText,
+         &host::CommandBarControl::SetTooltipText);
+    const auto number = [&f, c](const char* name, int32_t (host::CommandBarControl::*get)() const,
+                                void (host::CommandBarControl::*set)(int32_t)) {
+      Property(
+          f, name, [c, get] { return (c->*get)(); },
+          [c, set](const AutoValue& value) { (c->*set)(value.AsVariant().ToLong()); });
+    };
+    number("priority", &host::CommandBarControl::Priority, &host::CommandBarControl::SetPriority);
+    number("state", &host::CommandBarControl::State, &host::CommandBarControl::SetState);
+    number("style", &host::CommandBarControl::Style, &host::CommandBarControl::SetStyle);
+    Property(
+        f, "enabled", [c] { return Variant(c->Enabled()); },
+        [c](const AutoValue& value) { c->SetEnabled(BoolArg(value)); });
+    Property(
+        f, "visible", [c] { return Variant(c->Visible()); },
+        [c](const AutoValue& value) { c->SetVisible(BoolArg(value)); });
+    const int id = c->Click.Connect(
+        [&f, face](const host::CommandBarControlPtr& clicked, bool& cancelDefault) {
+          FireCancellable(f, kClick, face(clicked), cancelDefault);
+        });
+    disconnects_.push_back([c, id] { c->Click.Disconnect(id); });
+    return made;
+  }
+
+  // Any other object of the stand-in: the add-in reaches nothing of it by name.
+  return FakeAutomation::Make();
+}
+
+}  // namespace kov::wintest

@@ -1,0 +1,185 @@
+// The add-in inside Kovelin.dll against the Outlook stand-in itself, cross-built and served
+// through automation objects: the same object model the Linux scenarios play, reached by late
+// binding as a user's mail client is. The client starts with a window on the Inbox and loads the
+// add-in from its registry key by ProgID; the person enters Tasks and answers the first-entry
+// prompt, turns tabs on in the Inbox with "Tab&s", opens a second window and the Inbox's
+// Properties dialog, and quits. The add-in keeps its state for the life of the process, as in
+// the client, so the session is one story.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "FakeMessaging.h"
+#include "MailClient.h"
+#include "StandInAutomation.h"
+#include "host/ClassRegistry.h"
+#include "outlook/OutlookStandIn.h"
+#include "outlook/SampleStore.h"
+#include "outlook/StandInCommandBars.h"
+
+namespace {
+
+using kov::outlook::OutlookStandIn;
+using kov::outlook::StandInControl;
+using kov::outlook::StandInExplorer;
+
+constexpr unsigned kPatienceMs = 20000;
+constexpr const char* kFolders = "Software\\Zenquor\\Kovelin Organizer\\Folders";
+
+std::string ProgramFolder() {
+  char path[MAX_PATH * 4] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  return std::filesystem::path(std::string(path, length)).parent_path().string();
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string RegText(const std::string& name) {
+  char data[512] = {};
+  DWORD size = sizeof data;
+  if (RegGetValueA(HKEY_CURRENT_USER, kFolders, name.c_str(), RRF_RT_REG_SZ, nullptr, data,
+                   &size) != ERROR_SUCCESS) {
+    return "<missing>";
+  }
+  return data;
+}
+
+bool Logged(const std::vector<std::string>& log, const std::string& line) {
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+// The control with that tag on any of the window's bars, as the stand-in holds it.
+std::shared_ptr<StandInControl> ControlByTag(const StandInExplorer& window,
+                                             const std::string& tag) {
+  for (const auto& bar : window.Bars()->Bars()) {
+    if (auto found = bar->FindControl(0, tag)) {
+      return std::dynamic_pointer_cast<StandInControl>(found.shared());
+    }
+  }
+  return nullptr;
+}
+
+class StandInSessionWine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CoInitialize(nullptr);
+    messaging_.emplace();
+    dll_ = LoadLibraryA((folder_ + "\\Kovelin.dll").c_str());
+    ASSERT_NE(dll_, nullptr);
+    ASSERT_EQ(Call("DllRegisterServer"), S_OK);
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Zenquor");  // a first start for this user
+    std::ofstream(answers_, std::ios::binary)
+        << "answer \"Kovelin Organizer - Activation\" No\n"
+        << "answer \"Kovelin Organizer - Folder Wizard (Inbox)\" Cancel\n";
+    std::remove(transcript_.c_str());
+    _putenv_s("KOVELIN_SCRIPTED_USER", answers_.c_str());
+    standIn_.RegisterClasses(classes_);
+  }
+  void TearDown() override {
+    if (HasFailure()) std::cout << "What the person saw:\n" << ReadAll(transcript_);
+    if (dll_ != nullptr) Call("DllUnregisterServer");
+    messaging_.reset();
+    CoUninitialize();
+  }
+  HRESULT Call(const char* entry) {
+    using Fn = HRESULT(STDAPICALLTYPE*)();
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll_, entry)))();
+  }
+  bool Saw(const std::string& text, kov::wintest::MailClient& client) {
+    return client.PumpUntil([&] { return ReadAll(transcript_).find(text) != std::string::npos; },
+                            kPatienceMs);
+  }
+  kov::host::FolderPtr Folder(const std::string& name) {
+    return standIn_.FolderByPath("\\\\Personal Folders\\" + name);
+  }
+
+  const std::string folder_ = ProgramFolder();
+  const std::string answers_ = folder_ + "\\stand-in-answers.txt";
+  const std::string transcript_ = answers_ + ".transcript";
+  HMODULE dll_ = nullptr;
+  std::optional<kov::wintest::FakeMessaging> messaging_;  // after CoInitialize
+  OutlookStandIn standIn_{kov::outlook::BuildSampleStore(), {}};
+  kov::host::ClassRegistry classes_;
+  kov::host::ScopedClassRegistry scopedClasses_{classes_};
+};
+
+TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
+  standIn_.Application()->AddIns()->Add("Kovelin.dsrBrastow");
+  const auto window = standIn_.OpenExplorer(Folder("Inbox"));
+  kov::wintest::StandInAutomation automation(standIn_);
+  {
+    kov::wintest::MailClient client(automation.Application().Get());
+    client.Start();
+    ASSERT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnConnection 00000000"))
+        << ::testing::PrintToString(client.Log());
+
+    // Start-up: the window's bars get the add-in's button and menu items, and the add-in
+    // publishes its object on its entry of the add-in list.
+    for (const char* tag :
+         {"KovelinEnable", "About &Kovelin Organizer", "Zenquor About", "Zenquor Options"}) {
+      EXPECT_NE(ControlByTag(*window, tag), nullptr) << tag;
+    }
+    const auto tabs = ControlByTag(*window, "KovelinEnable");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->Caption(), "Tab&s");
+    EXPECT_FALSE(kov::wintest::StandInAutomation::ForeignOf(
+                     standIn_.Application()->AddIns()->Item("Kovelin.dsrBrastow")->Object())
+                     .IsNothing());
+
+    // Entering a folder the first time asks; "No" is written for that folder.
+    const auto tasks = Folder("Tasks");
+    window->SetCurrentFolder(tasks);
+    EXPECT_TRUE(Saw("\"Tasks\" folder?", client)) << ReadAll(transcript_);
+    EXPECT_TRUE(
+        client.PumpUntil([&] { return RegText(tasks->EntryID() + "Quick") == "0"; }, kPatienceMs))
+        << RegText(tasks->EntryID() + "Quick");
+
+    // "Tab&s" in the Inbox turns its home page on and the window shows it: the stand-in's view
+    // control in it, and an empty box where the tab bar goes (its control has no window side in
+    // the DLL yet, so the stand-in cannot create it).
+    const auto inbox = Folder("Inbox");
+    window->SetCurrentFolder(inbox);
+    tabs->Execute();
+    EXPECT_TRUE(client.PumpUntil([&] { return Folder("Inbox")->WebViewOn(); }, kPatienceMs));
+    EXPECT_NE(Folder("Inbox")->WebViewURL().find("KovelinOrganizer.html"), std::string::npos);
+    EXPECT_EQ(window->CurrentFolder()->Name(), "Inbox");
+    EXPECT_EQ(tabs->State(), kov::host::msoButtonDown);
+    EXPECT_EQ(RegText(inbox->EntryID()).substr(0, 1), "1");
+    const auto page = window->Page();
+    ASSERT_NE(page, nullptr) << window->PageError();
+    EXPECT_NE(page->GetElementById("ViewCtlFolder")->Object(), nullptr);
+    EXPECT_EQ(page->GetElementById("Tabs")->Object(), nullptr);
+
+    // A second window on Contacts gets the add-in's button too.
+    const auto second = standIn_.OpenExplorer(Folder("Contacts"));
+    EXPECT_NE(ControlByTag(*second, "KovelinEnable"), nullptr);
+    standIn_.CloseExplorer(second);
+
+    // The Inbox's Properties dialog gets the add-in's options page, an object of the DLL's.
+    const auto pages = standIn_.OpenFolderProperties(inbox);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->Count(), 1);
+
+    // Quitting closes the window, which gives the folder its plain item list back, then
+    // disconnects the add-in.
+    standIn_.CloseExplorer(window);
+    EXPECT_FALSE(Folder("Inbox")->WebViewOn());
+    client.Quit();
+    EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnBeginShutdown 00000000"));
+    EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnDisconnection 00000000"));
+  }
+}
+
+}  // namespace
