@@ -80,6 +80,7 @@ class StandInSessionWine : public ::testing::Test {
     ASSERT_NE(dll_, nullptr);
     ASSERT_EQ(Call("DllRegisterServer"), S_OK);
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Zenquor");  // a first start for this user
+    std::remove(makerLog_.c_str());
     std::ofstream(answers_, std::ios::binary)
         << "answer \"Kovelin Organizer - Activation\" No\n"
         << "answer \"Kovelin Organizer - Folder Wizard (Inbox)\" Cancel\n";
@@ -108,6 +109,8 @@ class StandInSessionWine : public ::testing::Test {
   const std::string folder_ = ProgramFolder();
   const std::string answers_ = folder_ + "\\stand-in-answers.txt";
   const std::string transcript_ = answers_ + ".transcript";
+  // The maker's library keeps its log in the folder the add-in gives it: the DLL's own.
+  const std::string makerLog_ = folder_ + "/LibZenquor.log";
   HMODULE dll_ = nullptr;
   std::optional<kov::wintest::FakeMessaging> messaging_;  // after CoInitialize
   OutlookStandIn standIn_{kov::outlook::BuildSampleStore(), {}};
@@ -134,6 +137,7 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     const auto tabs = ControlByTag(*window, "KovelinEnable");
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->Caption(), "Tab&s");
+    EXPECT_NE(ReadAll(makerLog_).find("\tInit\t"), std::string::npos) << ReadAll(makerLog_);
     EXPECT_FALSE(kov::wintest::StandInAutomation::ForeignOf(
                      standIn_.Application()->AddIns()->Item("Kovelin.dsrBrastow")->Object())
                      .IsNothing());
@@ -180,6 +184,8 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnBeginShutdown 00000000"));
     EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnDisconnection 00000000"));
   }
+  // Every call the add-in made over late binding was answered: no handler logged a failure.
+  EXPECT_EQ(ReadAll(makerLog_).find("\tLogMsg"), std::string::npos) << ReadAll(makerLog_);
 }
 
 }  // namespace
