@@ -131,7 +131,7 @@ HRESULT FakeAutomation::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
       return S_OK;
     }
   }
-  if (properties.count(name) == 0 && methods.count(name) == 0) {
+  if (properties.count(name) == 0 && methods.count(name) == 0 && !anyProperty) {
     ids[0] = DISPID_UNKNOWN;
     return DISP_E_UNKNOWNNAME;
   }
@@ -164,6 +164,8 @@ HRESULT FakeAutomation::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
       answer = method->second(args);
     } else if (const auto property = properties.find(name); property != properties.end()) {
       answer = property->second;
+    } else if (anyProperty) {
+      answer = anyProperty(name);
     } else {
       return DISP_E_MEMBERNOTFOUND;
     }

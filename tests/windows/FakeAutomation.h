@@ -43,6 +43,8 @@ class FakeAutomation final : public IDispatch,
   // The properties an object is assigned to by reference (Set); any other property answers a
   // by-reference write as a member it does not have, as a value-only property of a host does.
   std::set<std::string> byReference;  // lower case
+  // Reads any other name as a property (an object whose members are another object's fields).
+  std::function<win32::AutoValue(const std::string& name)> anyProperty;
   bool HasSink() const { return sink_ != nullptr; }
   // The connected sink itself (unset when none), as the source holds it.
   win32::Dispatch Sink() const { return win32::Dispatch(sink_); }

@@ -18,47 +18,6 @@ constexpr GUID kSessionClass = {
 constexpr GUID kSafeItemClass = {
     0x6b1f0e22, 0x3c55, 0x4d1a, {0x9e, 0x10, 0x51, 0x7a, 0x2b, 0x63, 0x01, 0xc2}};
 
-class Factory final : public IClassFactory {
- public:
-  explicit Factory(std::function<Dispatch()> make) : make_(std::move(make)) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    *out = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory)) {
-      return E_NOINTERFACE;
-    }
-    *out = static_cast<IClassFactory*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** out) override {
-    *out = nullptr;
-    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    const Dispatch object = make_();
-    return object.Get()->QueryInterface(riid, out);
-  }
-  HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
-
- private:
-  std::function<Dispatch()> make_;
-  ULONG refs_ = 1;
-};
-
-std::string ClassKey(const std::string& progId) { return progId; }
-
-std::string GuidText(const GUID& guid) {
-  wchar_t wide[64] = {};
-  StringFromGUID2(guid, wide, 64);
-  std::string text;
-  for (const wchar_t* c = wide; *c != 0; ++c) text += static_cast<char>(*c);
-  return text;
-}
-
 AutoValue& Prop(const Dispatch& object, const char* name) {
   return FakeAutomation::Of(object).properties[name];
 }
@@ -66,28 +25,8 @@ AutoValue& Prop(const Dispatch& object, const char* name) {
 }  // namespace
 
 FakeMessaging::FakeMessaging() {
-  Register("MAPI.Session", kSessionClass, [this] { return MakeSession(); });
-  Register("Redemption.SafeMailItem", kSafeItemClass, [this] { return MakeSafeItem(); });
-}
-
-FakeMessaging::~FakeMessaging() {
-  for (const Registered& r : registered_) {
-    CoRevokeClassObject(r.cookie);
-    RegDeleteTreeA(HKEY_CLASSES_ROOT, ClassKey(r.progId).c_str());
-  }
-}
-
-void FakeMessaging::Register(const std::string& progId, const GUID& clsid,
-                             std::function<Dispatch()> make) {
-  const std::string key = ClassKey(progId) + "\\CLSID";
-  const std::string id = GuidText(clsid);
-  RegSetKeyValueA(HKEY_CLASSES_ROOT, key.c_str(), nullptr, REG_SZ, id.c_str(),
-                  static_cast<DWORD>(id.size() + 1));
-  auto* factory = new Factory(std::move(make));
-  Registered r{progId, 0};
-  CoRegisterClassObject(clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &r.cookie);
-  factory->Release();
-  registered_.push_back(r);
+  classes_.Register("MAPI.Session", kSessionClass, [this] { return MakeSession(); });
+  classes_.Register("Redemption.SafeMailItem", kSafeItemClass, [this] { return MakeSafeItem(); });
 }
 
 Dispatch FakeMessaging::MakeSession() {

@@ -11,6 +11,7 @@
 #include "FakeAutomation.h"
 #include "base/ComError.h"
 #include "host/Application.h"
+#include "host/Cdo.h"
 #include "outlook/OutlookStandIn.h"
 
 namespace kov::wintest {
@@ -490,6 +491,98 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
           FireCancellable(f, kClick, face(clicked), cancelDefault);
         });
     disconnects_.push_back([c, id] { c->Click.Disconnect(id); });
+    return made;
+  }
+
+  if (auto session = dynamic_cast<const host::CdoSession*>(raw)) {
+    auto* c = const_cast<host::CdoSession*>(session);
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    // Logon(ProfileName, Password, ShowDialog, NewSession, ParentWindow)
+    f.methods["logon"] = [c](Args& args) {
+      const auto flag = [&args](size_t i) {
+        return i < args.size() && args[i].GetKind() != AutoValue::Kind::Missing && BoolArg(args[i]);
+      };
+      c->Logon(args.empty() ? "" : TextArg(args, 0), args.size() > 1 ? TextArg(args, 1) : "",
+               flag(2), flag(3), args.size() > 4 ? LongArg(args, 4) : 0);
+      return AutoValue();
+    };
+    f.methods["getfolder"] = [c, face](Args& args) {
+      return AutoValue(face(c->GetFolder(TextArg(args, 0), TextArg(args, 1))));
+    };
+    return made;
+  }
+
+  if (auto cdoFolder = dynamic_cast<const host::CdoFolder*>(raw)) {
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "name", [cdoFolder] { return cdoFolder->Name(); });
+    ReadOnly(f, "hiddenmessages", [cdoFolder, face] { return face(cdoFolder->HiddenMessages()); });
+    return made;
+  }
+
+  if (auto messages = dynamic_cast<const host::CdoMessages*>(raw)) {
+    auto* m = const_cast<host::CdoMessages*>(messages);
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    // Filter.Subject = text restricts the walk; Filter = Nothing lifts it.
+    Dispatch filter = FakeAutomation::Make();
+    FakeAutomation::Of(filter).properties["subject"] = "";
+    FakeAutomation::Of(filter).puts["subject"] = [m](const AutoValue& value) {
+      m->SetFilterSubject(value.AsVariant().ToString());
+      return true;
+    };
+    f.properties["filter"] = filter;
+    f.puts["filter"] = [m, filter](const AutoValue&) {
+      m->ClearFilter();
+      FakeAutomation::Of(filter).properties["subject"] = "";
+      return false;
+    };
+    f.byReference.insert("filter");
+    ReadOnly(f, "count", [m] { return m->Count(); });
+    f.methods["item"] = [m, face](Args& args) {
+      return AutoValue(face(m->Item(LongArg(args, 0))));
+    };
+    f.methods["add"] = [m, face](Args& args) {
+      return AutoValue(face(m->Add(args.empty() ? "" : TextArg(args, 0))));
+    };
+    f.methods["getfirst"] = [m, face](Args&) { return AutoValue(face(m->GetFirst())); };
+    f.methods["getnext"] = [m, face](Args&) { return AutoValue(face(m->GetNext())); };
+    return made;
+  }
+
+  if (auto message = dynamic_cast<const host::CdoMessage*>(raw)) {
+    auto* m = const_cast<host::CdoMessage*>(message);
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    Property(
+        f, "subject", [m] { return m->Subject(); },
+        [m](const AutoValue& value) { m->SetSubject(value.AsVariant().ToString()); });
+    f.methods["update"] = [m](Args&) {
+      m->Update();
+      return AutoValue();
+    };
+    f.methods["delete"] = [m](Args&) {
+      m->Delete();
+      return AutoValue();
+    };
+    return made;
+  }
+
+  if (auto safe = dynamic_cast<const host::SafeMailItem*>(raw)) {
+    auto* m = const_cast<host::SafeMailItem*>(safe);
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    Property(
+        f, "item", [m, face] { return face(m->Item()); },
+        [m, this](const AutoValue& value) { m->SetItem(ObjectOf(value)); });
+    f.byReference.insert("item");
+    ReadOnly(f, "body", [m] { return m->Body(); });
+    Property(
+        f, "text", [m] { return m->Body(); },
+        [m](const AutoValue& value) { m->SetText(value.AsVariant().ToString()); });
+    // Any other name is a property of the attached item ("SenderName", "To").
+    f.anyProperty = [m](const std::string& name) { return AutoValue(m->Property(name)); };
     return made;
   }
 

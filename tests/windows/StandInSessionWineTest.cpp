@@ -17,13 +17,16 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <tuple>
 
-#include "FakeMessaging.h"
 #include "MailClient.h"
+#include "ProcessClasses.h"
 #include "StandInAutomation.h"
+#include "host/Cdo.h"
 #include "host/ClassRegistry.h"
 #include "outlook/OutlookStandIn.h"
 #include "outlook/SampleStore.h"
+#include "outlook/StandInCdo.h"
 #include "outlook/StandInCommandBars.h"
 
 namespace {
@@ -33,6 +36,32 @@ using kov::outlook::StandInControl;
 using kov::outlook::StandInExplorer;
 
 constexpr unsigned kPatienceMs = 20000;
+
+// Class ids of the test's own, used only inside its process.
+constexpr GUID kSessionClass = {
+    0x6b1f0e31, 0x3c55, 0x4d1a, {0x9e, 0x10, 0x51, 0x7a, 0x2b, 0x63, 0x01, 0xd1}};
+constexpr GUID kSafeItemClass = {
+    0x6b1f0e32, 0x3c55, 0x4d1a, {0x9e, 0x10, 0x51, 0x7a, 0x2b, 0x63, 0x01, 0xd2}};
+
+// The person's answers, in the order the windows come: "No" for Tasks; "Cancel" for the Inbox
+// (ask again next time) and the wizard that "Tab&s" opens there cancelled; "Yes" for Projects and
+// its wizard walked to the end, the Top bar from the four most frequent senders (read from each
+// mail through the safe mail item), the Bottom bar with its default list.
+constexpr const char* kAnswers =
+    "answer \"Kovelin Organizer - Activation\" No\n"
+    "answer \"Kovelin Organizer - Activation\" Cancel\n"
+    "answer \"Kovelin Organizer - Folder Wizard (Inbox)\" Cancel\n"
+    "answer \"Kovelin Organizer - Activation\" Yes\n"
+    "type \"Kovelin Organizer - Folder Wizard (Projects)\" Right 0\n"
+    "type \"Kovelin Organizer - Folder Wizard (Projects)\" Left 0\n"
+    "answer \"Kovelin Organizer - Folder Wizard (Projects)\" \"Next>\"\n"
+    "type \"Kovelin Organizer - Top Tabs Setup (Projects)\" UpDownMax 4\n"
+    "answer \"Kovelin Organizer - Top Tabs Setup (Projects)\" \"Next>\"\n"
+    "answer \"Kovelin Organizer - Top Tabs Setup (Projects)\" \"Next>\"\n"
+    "answer \"Kovelin Organizer - Top Tabs Setup (Projects)\" Finish\n"
+    "answer \"Kovelin Organizer - Bottom Tabs Setup (Projects)\" \"Next>\"\n"
+    "answer \"Kovelin Organizer - Bottom Tabs Setup (Projects)\" \"Next>\"\n"
+    "answer \"Kovelin Organizer - Bottom Tabs Setup (Projects)\" Finish\n";
 constexpr const char* kFolders = "Software\\Zenquor\\Kovelin Organizer\\Folders";
 
 std::string ProgramFolder() {
@@ -75,23 +104,32 @@ class StandInSessionWine : public ::testing::Test {
  protected:
   void SetUp() override {
     CoInitialize(nullptr);
-    messaging_.emplace();
+    standIn_.RegisterClasses(classes_);
+    automation_.emplace(standIn_);
+    // The messaging components are the stand-in's own, so the add-in's settings land in its
+    // store as on Linux.
+    processClasses_.emplace();
+    for (const auto& [progId, standInProgId, clsid] :
+         {std::tuple{"MAPI.Session", kov::outlook::kCdoProgId, kSessionClass},
+          std::tuple{"Redemption.SafeMailItem", "Redemption.SafeMailItem", kSafeItemClass}}) {
+      processClasses_->Register(progId, clsid, [this, made = std::string(standInProgId)] {
+        return automation_->Face(classes_.CreateObject(made));
+      });
+    }
     dll_ = LoadLibraryA((folder_ + "\\Kovelin.dll").c_str());
     ASSERT_NE(dll_, nullptr);
     ASSERT_EQ(Call("DllRegisterServer"), S_OK);
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Zenquor");  // a first start for this user
     std::remove(makerLog_.c_str());
-    std::ofstream(answers_, std::ios::binary)
-        << "answer \"Kovelin Organizer - Activation\" No\n"
-        << "answer \"Kovelin Organizer - Folder Wizard (Inbox)\" Cancel\n";
+    std::ofstream(answers_, std::ios::binary) << kAnswers;
     std::remove(transcript_.c_str());
     _putenv_s("KOVELIN_SCRIPTED_USER", answers_.c_str());
-    standIn_.RegisterClasses(classes_);
   }
   void TearDown() override {
     if (HasFailure()) std::cout << "What the person saw:\n" << ReadAll(transcript_);
     if (dll_ != nullptr) Call("DllUnregisterServer");
-    messaging_.reset();
+    processClasses_.reset();
+    automation_.reset();
     CoUninitialize();
   }
   HRESULT Call(const char* entry) {
@@ -101,6 +139,19 @@ class StandInSessionWine : public ::testing::Test {
   bool Saw(const std::string& text, kov::wintest::MailClient& client) {
     return client.PumpUntil([&] { return ReadAll(transcript_).find(text) != std::string::npos; },
                             kPatienceMs);
+  }
+  // Every hidden message of the folder, as the stand-in's messaging library keeps them.
+  std::string HiddenText(const kov::host::FolderPtr& folder) {
+    auto session = kov::host::CreateObjectAs<kov::host::CdoSession>(kov::outlook::kCdoProgId);
+    session->Logon("", "", false, false, 0);
+    auto messages = session->GetFolder(folder->EntryID(), folder->StoreID())->HiddenMessages();
+    auto reader = kov::host::CreateObjectAs<kov::host::SafeMailItem>("Redemption.SafeMailItem");
+    std::string all;
+    for (auto message = messages->GetFirst(); message; message = messages->GetNext()) {
+      reader->SetItem(message);
+      all += message->Subject() + "\n" + reader->Body() + "\n";
+    }
+    return all;
   }
   kov::host::FolderPtr Folder(const std::string& name) {
     return standIn_.FolderByPath("\\\\Personal Folders\\" + name);
@@ -112,18 +163,18 @@ class StandInSessionWine : public ::testing::Test {
   // The maker's library keeps its log in the folder the add-in gives it: the DLL's own.
   const std::string makerLog_ = folder_ + "/LibZenquor.log";
   HMODULE dll_ = nullptr;
-  std::optional<kov::wintest::FakeMessaging> messaging_;  // after CoInitialize
   OutlookStandIn standIn_{kov::outlook::BuildSampleStore(), {}};
   kov::host::ClassRegistry classes_;
   kov::host::ScopedClassRegistry scopedClasses_{classes_};
+  std::optional<kov::wintest::StandInAutomation> automation_;
+  std::optional<kov::wintest::ProcessClasses> processClasses_;  // after CoInitialize
 };
 
 TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
   standIn_.Application()->AddIns()->Add("Kovelin.dsrBrastow");
   const auto window = standIn_.OpenExplorer(Folder("Inbox"));
-  kov::wintest::StandInAutomation automation(standIn_);
   {
-    kov::wintest::MailClient client(automation.Application().Get());
+    kov::wintest::MailClient client(automation_->Application().Get());
     client.Start();
     ASSERT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnConnection 00000000"))
         << ::testing::PrintToString(client.Log());
@@ -155,6 +206,7 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     // the DLL yet, so the stand-in cannot create it).
     const auto inbox = Folder("Inbox");
     window->SetCurrentFolder(inbox);
+    EXPECT_TRUE(Saw("\"Inbox\" folder?", client)) << ReadAll(transcript_);
     tabs->Execute();
     EXPECT_TRUE(client.PumpUntil([&] { return Folder("Inbox")->WebViewOn(); }, kPatienceMs));
     EXPECT_NE(Folder("Inbox")->WebViewURL().find("KovelinOrganizer.html"), std::string::npos);
@@ -165,6 +217,22 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     ASSERT_NE(page, nullptr) << window->PageError();
     EXPECT_NE(page->GetElementById("ViewCtlFolder")->Object(), nullptr);
     EXPECT_EQ(page->GetElementById("Tabs")->Object(), nullptr);
+
+    // Entering Projects the first time, "Yes" starts the wizard, which analyses the folder's
+    // mails over late binding and saves the tabs among the folder's hidden messages.
+    const auto projects = Folder("Projects");
+    window->SetCurrentFolder(projects);
+    EXPECT_TRUE(Saw("Step 4 of 4 for Bottom Tabs:", client)) << ReadAll(transcript_);
+    EXPECT_TRUE(client.PumpUntil([&] { return Folder("Projects")->WebViewOn(); }, kPatienceMs));
+    const std::string transcript = ReadAll(transcript_);
+    for (const char* row : {"Carla Olsen | 6", "Anna Albrecht | 4"}) {
+      EXPECT_NE(transcript.find(row), std::string::npos) << row;
+    }
+    const std::string saved = HiddenText(projects);
+    for (const char* tab : {"Carla Olsen", "Elena Dorn", "Hugo Zimmer", "Anna Albrecht"}) {
+      EXPECT_NE(saved.find(tab), std::string::npos) << tab << " in\n" << saved;
+    }
+    window->SetCurrentFolder(inbox);
 
     // A second window on Contacts gets the add-in's button too.
     const auto second = standIn_.OpenExplorer(Folder("Contacts"));

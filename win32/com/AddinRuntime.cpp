@@ -38,6 +38,7 @@ void LoadAnswers(substitute::ScriptedUser& user) {
   user.Transcript = [transcript](const std::string& text) {
     std::ofstream(transcript, std::ios::app) << text << "\n";
   };
+  user.DescribeAfterEachPress = true;  // as the scenarios' transcripts show each page
   std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
@@ -46,15 +47,23 @@ void LoadAnswers(substitute::ScriptedUser& user) {
     std::string verb;
     std::string title;
     words >> verb >> std::quoted(title);
-    std::string rest;
+    // The last word may be quoted, as a scenario writes "Next>" or a text with blanks.
+    const auto last = [&words] {
+      std::string rest;
+      words >> std::ws;
+      if (words.peek() == '"') {
+        words >> std::quoted(rest);
+      } else {
+        std::getline(words, rest);
+      }
+      return rest;
+    };
     if (verb == "answer") {
-      std::getline(words >> std::ws, rest);
-      user.Answer(title, rest);
+      user.Answer(title, last());
     } else if (verb == "type") {
       std::string control;
       words >> std::quoted(control);
-      std::getline(words >> std::ws, rest);
-      user.Type(title, control, rest);
+      user.Type(title, control, last());
     }
   }
 }
