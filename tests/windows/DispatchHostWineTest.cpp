@@ -102,6 +102,8 @@ TEST_F(DispatchHostWine, ErrorsArriveAsComErrorsAndNothingAsNull) {
       {"empty selection", [&] { app->ActiveExplorer()->Selection()->Item(1); }, 5},
       {"member the host lacks",
        [&] { app->ActiveExplorer()->CurrentFolder()->Views()->Item(1)->Save(); }, 438},
+      {"counts from a host without the call",
+       [&] { app->ActiveExplorer()->CurrentFolder()->Items()->CountRestricted({"a"}, ""); }, 438},
   };
   for (const auto& c : cases) {
     try {
@@ -114,6 +116,28 @@ TEST_F(DispatchHostWine, ErrorsArriveAsComErrorsAndNothingAsNull) {
   EXPECT_FALSE(app->GetNamespace("MAPI")->PickFolder());  // cancelled picker
   FakeAutomation::Of(fake.application).properties["activeexplorer"] = Dispatch();
   EXPECT_FALSE(app->ActiveExplorer());  // no window open
+}
+
+TEST_F(DispatchHostWine, TabCountsGoToTheHostAsOneCallWithAnArrayOfFilters) {
+  const Dispatch items = FakeMailHost::Prop(fake.Folder("Inbox"), "items").AsObject();
+  auto seen = std::make_shared<std::vector<std::string>>();
+  FakeAutomation::Of(items).methods["countrestricted"] = [seen](auto& args) {
+    for (const AutoValue& filter : args.at(0).AsArray())
+      seen->push_back(filter.AsVariant().ToString());
+    seen->push_back("common: " + args.at(1).AsVariant().ToString());
+    return AutoValue(std::vector<AutoValue>{AutoValue(3), AutoValue(-1)});
+  };
+  auto inbox = kov::win32::FolderOver(fake.Folder("Inbox"));
+  EXPECT_EQ(inbox->Items()->CountRestricted({"\"urn:x\" = 1", "bad"}, "\"urn:y\" = 0"),
+            (std::vector<int64_t>{3, -1}));
+  EXPECT_EQ(*seen, (std::vector<std::string>{"\"urn:x\" = 1", "bad", "common: \"urn:y\" = 0"}));
+  // An answer of another length is not a count per filter.
+  try {
+    inbox->Items()->CountRestricted({"a", "b", "c"}, "");
+    ADD_FAILURE() << "three filters, two counts";
+  } catch (const ComError& e) {
+    EXPECT_EQ(e.Number(), 13);
+  }
 }
 
 TEST_F(DispatchHostWine, TheAddInsPublishedObjectReachesTheHostThroughItsFace) {

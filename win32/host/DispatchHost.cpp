@@ -116,6 +116,16 @@ class Items final : public host::Items, public HostObject {
     for (int32_t i = 1; i <= count; ++i) all.push_back(Item(i));
     return all;
   }
+  // A host without the call answers 438 from its dispatch, as the interface promises.
+  std::vector<int64_t> CountRestricted(const std::vector<std::string>& filters,
+                                       const std::string& common) const override {
+    const AutoValue counts = object_.Call(
+        "CountRestricted", {std::vector<AutoValue>(filters.begin(), filters.end()), common});
+    std::vector<int64_t> all;
+    for (const AutoValue& count : counts.AsArray()) all.push_back(AsLong(count));
+    if (all.size() != filters.size()) throw ComError::Vb(vberr::TypeMismatch);
+    return all;
+  }
 };
 
 class Selection final : public host::Selection, public HostObject {
