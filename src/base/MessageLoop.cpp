@@ -34,6 +34,7 @@ void MessageLoop::Register(Timer* timer) { timers_.push_back(timer); }
 void MessageLoop::Unregister(Timer* timer) { std::erase(timers_, timer); }
 
 void MessageLoop::DoEvents() {
+  if (platformPump_) platformPump_();
   // Only the messages already queued run now; what they post waits for the next yield, so a
   // task that re-posts itself cannot hold the thread.
   for (size_t pending = tasks_.size(); pending > 0 && !tasks_.empty(); --pending) {

@@ -28,9 +28,14 @@ class MessageLoop {
   // Queues a task to run at the next DoEvents, like a posted window message.
   void Post(std::function<void()> task);
 
-  // Lets pending window messages run: the tasks queued before the call, then every timer that
-  // is due now, each once.
+  // Lets pending window messages run: the platform's own (when a pump is set), the tasks queued
+  // before the call, then every timer that is due now, each once.
   void DoEvents();
+
+  // The platform's window messages, dispatched at every DoEvents as VB's DoEvents does, so the
+  // host's windows repaint and take input while the add-in works inside one of its calls. None
+  // by default: on the stand-in every message is one of this loop's tasks.
+  void SetPlatformPump(std::function<void()> pump) { platformPump_ = std::move(pump); }
 
   // Virtual clock only: moves time forward by `ms`, firing each timer at the moment it falls
   // due, in order, and running posted tasks as they arrive.
@@ -57,6 +62,7 @@ class MessageLoop {
   Clock& clock_;
   std::deque<std::function<void()>> tasks_;
   std::vector<Timer*> timers_;
+  std::function<void()> platformPump_;
 };
 
 // Installs a loop as the current one for its lifetime (a test's fresh loop, the program's).

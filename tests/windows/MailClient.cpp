@@ -57,7 +57,9 @@ bool MailClient::PumpUntil(const std::function<bool()>& done, unsigned timeoutMs
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
+      dispatching_ = &message;
       DispatchMessageA(&message);
+      dispatching_ = nullptr;
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
   }

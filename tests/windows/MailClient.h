@@ -3,6 +3,8 @@
 // the client makes them at start-up and at quit.
 #pragma once
 
+#include <windows.h>
+
 #include <oaidl.h>
 
 #include <functional>
@@ -31,6 +33,9 @@ class MailClient {
   // Dispatches window messages, as the client's UI thread does between the person's actions,
   // until `done` answers true or `timeoutMs` passes; answers whether `done` was reached.
   bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs);
+  // The message the client is dispatching now, or null between messages: a window procedure
+  // that runs while another message is being dispatched was reached by someone else's pump.
+  const MSG* Dispatching() const { return dispatching_; }
 
   // One line per call: "<ProgID> <step> <HRESULT in hex>".
   const std::vector<std::string>& Log() const { return log_; }
@@ -46,6 +51,7 @@ class MailClient {
   IDispatch* application_;
   std::vector<Loaded> loaded_;
   std::vector<std::string> log_;
+  const MSG* dispatching_ = nullptr;
 };
 
 }  // namespace kov::wintest

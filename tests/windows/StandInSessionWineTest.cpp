@@ -100,6 +100,31 @@ std::shared_ptr<StandInControl> ControlByTag(const StandInExplorer& window,
   return nullptr;
 }
 
+// A message of the client's own, posted while the add-in works inside one of its calls: whether
+// the add-in's yields dispatch it there, or it waits until the add-in returns.
+struct Pings {
+  static constexpr UINT kPing = WM_APP + 7;
+  HWND window = nullptr;
+  const kov::wintest::MailClient* client = nullptr;
+  int posted = 0;
+  int handledInsideTheAddIn = 0;
+
+  void Post() {
+    if (window != nullptr && PostMessageA(window, kPing, 0, 0)) ++posted;
+  }
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+};
+Pings gPings;
+
+LRESULT CALLBACK Pings::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message != kPing) return DefWindowProcA(window, message, w, l);
+  // Reached while the client dispatches another message (the add-in's timer), or while the
+  // test itself is inside a call to the add-in: someone else's pump, which is the add-in's.
+  const MSG* dispatching = gPings.client != nullptr ? gPings.client->Dispatching() : nullptr;
+  if (dispatching == nullptr || dispatching->hwnd != window) ++gPings.handledInsideTheAddIn;
+  return 0;
+}
+
 class StandInSessionWine : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -113,6 +138,7 @@ class StandInSessionWine : public ::testing::Test {
          {std::tuple{"MAPI.Session", kov::outlook::kCdoProgId, kSessionClass},
           std::tuple{"Redemption.SafeMailItem", "Redemption.SafeMailItem", kSafeItemClass}}) {
       processClasses_->Register(progId, clsid, [this, made = std::string(standInProgId)] {
+        gPings.Post();
         return automation_->Face(classes_.CreateObject(made));
       });
     }
@@ -124,9 +150,19 @@ class StandInSessionWine : public ::testing::Test {
     std::ofstream(answers_, std::ios::binary) << kAnswers;
     std::remove(transcript_.c_str());
     _putenv_s("KOVELIN_SCRIPTED_USER", answers_.c_str());
+    WNDCLASSA pingClass{};
+    pingClass.lpfnWndProc = &Pings::Procedure;
+    pingClass.hInstance = GetModuleHandleA(nullptr);
+    pingClass.lpszClassName = "KovelinTestPings";
+    RegisterClassA(&pingClass);
+    gPings = Pings{};
+    gPings.window = CreateWindowExA(0, pingClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                    nullptr, pingClass.hInstance, nullptr);
   }
   void TearDown() override {
     if (HasFailure()) std::cout << "What the person saw:\n" << ReadAll(transcript_);
+    DestroyWindow(gPings.window);
+    gPings = Pings{};
     if (dll_ != nullptr) Call("DllUnregisterServer");
     processClasses_.reset();
     automation_.reset();
@@ -175,6 +211,7 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
   const auto window = standIn_.OpenExplorer(Folder("Inbox"));
   {
     kov::wintest::MailClient client(automation_->Application().Get());
+    gPings.client = &client;
     client.Start();
     ASSERT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnConnection 00000000"))
         << ::testing::PrintToString(client.Log());
@@ -232,6 +269,10 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     for (const char* tab : {"Carla Olsen", "Elena Dorn", "Hugo Zimmer", "Anna Albrecht"}) {
       EXPECT_NE(saved.find(tab), std::string::npos) << tab << " in\n" << saved;
     }
+    // The client's messages posted meanwhile were dispatched by the add-in's yields, as the
+    // client's windows must repaint during the analysis.
+    EXPECT_GT(gPings.posted, 0);
+    EXPECT_GT(gPings.handledInsideTheAddIn, 0);
     window->SetCurrentFolder(inbox);
 
     // A second window on Contacts gets the add-in's button too.
@@ -251,6 +292,7 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     client.Quit();
     EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnBeginShutdown 00000000"));
     EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnDisconnection 00000000"));
+    gPings.client = nullptr;
   }
   // Every call the add-in made over late binding was answered: no handler logged a failure.
   EXPECT_EQ(ReadAll(makerLog_).find("\tLogMsg"), std::string::npos) << ReadAll(makerLog_);

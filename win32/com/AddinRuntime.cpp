@@ -96,15 +96,40 @@ host::ClassRegistry::Factory ForeignClass(const std::string& progId) {
   };
 }
 
+// While the add-in yields inside its work (the wizard's analysis, a page that waits for its
+// folder), the client's window messages are dispatched as VB's DoEvents dispatches them. Not
+// re-entered: a message dispatched here that yields again leaves the rest to this loop.
+void PumpClientMessages() {
+  static bool pumping = false;
+  if (pumping) return;
+  pumping = true;
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // The client's own loop must still see it to end.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  pumping = false;
+}
+
 // The add-in's timers (the deferred reselection, the registry's deferral, the terminate timer) run
 // in our message loop; a thread timer of the UI thread lets that loop run whenever the client
-// dispatches its window messages, as the add-in's own windows' timers would.
+// dispatches its window messages, as the add-in's own windows' timers would. A tick dispatched by
+// the add-in's own yield inside a run is skipped: that run goes on firing the timers.
 void CALLBACK RunAddinTimers(HWND, UINT, UINT_PTR, DWORD) {
+  static bool running = false;
+  if (running) return;
+  running = true;
   try {
     MessageLoop::Current().DoEvents();
   } catch (...) {
     // Every timer handler guards itself; nothing may reach the client's message loop.
   }
+  running = false;
 }
 
 constexpr UINT kTimerPeriodMs = 50;
@@ -129,6 +154,7 @@ struct Runtime {
     LoadAnswers(user);
     os::InstallOs(&services);
     host::InstallClassRegistry(&classes);
+    loop.SetPlatformPump(PumpClientMessages);
     MessageLoop::Install(&loop);
     forms::InstallModalDriver(&user);
     installed = std::make_unique<ScopedProcessState>(state);
