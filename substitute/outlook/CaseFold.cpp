@@ -32,11 +32,4 @@ void AppendFolded(std::string& out, std::string_view text) {
   }
 }
 
-std::string FoldCase(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  AppendFolded(out, text);
-  return out;
-}
-
 }  // namespace kov::outlook

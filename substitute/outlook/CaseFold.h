@@ -7,12 +7,16 @@
 
 namespace kov::outlook {
 
-// `text` with every character replaced by its simple case fold. A sequence that is no valid
-// UTF-8 reads as U+FFFD, as in the other text functions, so a damaged value still matches a
-// pattern copied from it.
-std::string FoldCase(std::string_view text);
-
-// Appends the fold of `text` to `out`, sparing a copy when folding a column of values.
+// Appends the fold of `text` to `out`: every character replaced by its simple case fold. A
+// sequence that is no valid UTF-8 reads as U+FFFD, as in the other text functions, so a damaged
+// value still matches a pattern copied from it.
 void AppendFolded(std::string& out, std::string_view text);
+
+inline std::string FoldCase(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendFolded(out, text);
+  return out;
+}
 
 }  // namespace kov::outlook

@@ -43,11 +43,4 @@ void AppendFolded(std::string& out, std::string_view text) {
   WideCharToMultiByte(CP_UTF8, 0, lower.data(), chars, out.data() + at, bytes, nullptr, nullptr);
 }
 
-std::string FoldCase(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  AppendFolded(out, text);
-  return out;
-}
-
 }  // namespace kov::outlook

@@ -17,6 +17,7 @@
 #include "FakeMailHost.h"
 #include "FakeMessaging.h"
 #include "MailClient.h"
+#include "SessionFiles.h"
 
 namespace {
 
@@ -25,33 +26,12 @@ using kov::win32::AutoValue;
 using kov::win32::Dispatch;
 using kov::wintest::FakeAutomation;
 using kov::wintest::FakeMailHost;
+using kov::wintest::FolderSetting;
+using kov::wintest::Logged;
+using kov::wintest::ProgramFolder;
+using kov::wintest::ReadAll;
 
 constexpr unsigned kPatienceMs = 20000;
-
-std::string ProgramFolder() {
-  char path[MAX_PATH * 4] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  return std::filesystem::path(std::string(path, length)).parent_path().string();
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string RegText(const std::string& name) {
-  char data[512] = {};
-  DWORD size = sizeof data;
-  if (RegGetValueA(HKEY_CURRENT_USER, "Software\\Zenquor\\Kovelin Organizer\\Folders", name.c_str(),
-                   RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS) {
-    return "<missing>";
-  }
-  return data;
-}
-
-bool Logged(const std::vector<std::string>& log, const std::string& line) {
-  return std::find(log.begin(), log.end(), line) != log.end();
-}
 
 std::vector<std::string> Tags(const FakeMailHost& host) {
   std::vector<std::string> tags;
@@ -104,8 +84,9 @@ TEST(AddinScenarioWine, StartEnterAFolderTurnTabsOnAndQuit) {
         [&] { return ReadAll(transcript).find("\"Tasks\" folder?") != std::string::npos; },
         kPatienceMs))
         << ReadAll(transcript);
-    EXPECT_TRUE(client.PumpUntil([] { return RegText("EID-TasksQuick") == "0"; }, kPatienceMs))
-        << RegText("EID-TasksQuick");
+    EXPECT_TRUE(
+        client.PumpUntil([] { return FolderSetting("EID-TasksQuick") == "0"; }, kPatienceMs))
+        << FolderSetting("EID-TasksQuick");
 
     // "Tab&s" in the Inbox turns its home page on.
     EXPECT_TRUE(host.SwitchTo("Inbox"));
@@ -121,7 +102,7 @@ TEST(AddinScenarioWine, StartEnterAFolderTurnTabsOnAndQuit) {
               std::string::npos);
     EXPECT_EQ(host.CurrentFolderName(), "Inbox");
     EXPECT_TRUE(FakeMailHost::Prop(tabs, "state") == AutoValue(-1));  // shown pressed
-    EXPECT_EQ(RegText("EID-Inbox").substr(0, 1), "1");
+    EXPECT_EQ(FolderSetting("EID-Inbox").substr(0, 1), "1");
 
     // The Inbox's Properties dialog gets the add-in's options page as a COM object of its own.
     auto added = std::make_shared<std::vector<AutoValue>>();

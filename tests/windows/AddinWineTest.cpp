@@ -14,6 +14,7 @@
 
 #include "FakeMailHost.h"
 #include "MailClient.h"
+#include "SessionFiles.h"
 
 namespace {
 
@@ -21,17 +22,9 @@ using kov::win32::AutoValue;
 using kov::win32::Dispatch;
 using kov::wintest::FakeAutomation;
 using kov::wintest::FakeMailHost;
-
-std::string ProgramFolder() {
-  char path[MAX_PATH * 4] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  return std::filesystem::path(std::string(path, length)).parent_path().string();
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using kov::wintest::Logged;
+using kov::wintest::ProgramFolder;
+using kov::wintest::ReadAll;
 
 class AddinWine : public ::testing::Test {
  protected:
@@ -60,10 +53,6 @@ class AddinWine : public ::testing::Test {
   }
   HMODULE dll_ = nullptr;
 };
-
-bool Logged(const std::vector<std::string>& log, const std::string& line) {
-  return std::find(log.begin(), log.end(), line) != log.end();
-}
 
 // Without the messaging library's session and the safe mail item the add-in cannot keep tabs:
 // it says so once, publishes itself all the same, and leaves the window's bars alone.

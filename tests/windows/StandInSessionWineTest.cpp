@@ -21,6 +21,7 @@
 
 #include "MailClient.h"
 #include "ProcessClasses.h"
+#include "SessionFiles.h"
 #include "StandInAutomation.h"
 #include "host/Cdo.h"
 #include "host/ClassRegistry.h"
@@ -34,6 +35,10 @@ namespace {
 using kov::outlook::OutlookStandIn;
 using kov::outlook::StandInControl;
 using kov::outlook::StandInExplorer;
+using kov::wintest::FolderSetting;
+using kov::wintest::Logged;
+using kov::wintest::ProgramFolder;
+using kov::wintest::ReadAll;
 
 constexpr unsigned kPatienceMs = 20000;
 
@@ -62,32 +67,6 @@ constexpr const char* kAnswers =
     "answer \"Kovelin Organizer - Bottom Tabs Setup (Projects)\" \"Next>\"\n"
     "answer \"Kovelin Organizer - Bottom Tabs Setup (Projects)\" \"Next>\"\n"
     "answer \"Kovelin Organizer - Bottom Tabs Setup (Projects)\" Finish\n";
-constexpr const char* kFolders = "Software\\Zenquor\\Kovelin Organizer\\Folders";
-
-std::string ProgramFolder() {
-  char path[MAX_PATH * 4] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  return std::filesystem::path(std::string(path, length)).parent_path().string();
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string RegText(const std::string& name) {
-  char data[512] = {};
-  DWORD size = sizeof data;
-  if (RegGetValueA(HKEY_CURRENT_USER, kFolders, name.c_str(), RRF_RT_REG_SZ, nullptr, data,
-                   &size) != ERROR_SUCCESS) {
-    return "<missing>";
-  }
-  return data;
-}
-
-bool Logged(const std::vector<std::string>& log, const std::string& line) {
-  return std::find(log.begin(), log.end(), line) != log.end();
-}
 
 // The control with that tag on any of the window's bars, as the stand-in holds it.
 std::shared_ptr<StandInControl> ControlByTag(const StandInExplorer& window,
@@ -234,9 +213,9 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     const auto tasks = Folder("Tasks");
     window->SetCurrentFolder(tasks);
     EXPECT_TRUE(Saw("\"Tasks\" folder?", client)) << ReadAll(transcript_);
-    EXPECT_TRUE(
-        client.PumpUntil([&] { return RegText(tasks->EntryID() + "Quick") == "0"; }, kPatienceMs))
-        << RegText(tasks->EntryID() + "Quick");
+    EXPECT_TRUE(client.PumpUntil([&] { return FolderSetting(tasks->EntryID() + "Quick") == "0"; },
+                                 kPatienceMs))
+        << FolderSetting(tasks->EntryID() + "Quick");
 
     // "Tab&s" in the Inbox turns its home page on and the window shows it: the stand-in's view
     // control in it, and an empty box where the tab bar goes (its control has no window side in
@@ -249,7 +228,7 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     EXPECT_NE(Folder("Inbox")->WebViewURL().find("KovelinOrganizer.html"), std::string::npos);
     EXPECT_EQ(window->CurrentFolder()->Name(), "Inbox");
     EXPECT_EQ(tabs->State(), kov::host::msoButtonDown);
-    EXPECT_EQ(RegText(inbox->EntryID()).substr(0, 1), "1");
+    EXPECT_EQ(FolderSetting(inbox->EntryID()).substr(0, 1), "1");
     const auto page = window->Page();
     ASSERT_NE(page, nullptr) << window->PageError();
     EXPECT_NE(page->GetElementById("ViewCtlFolder")->Object(), nullptr);
