@@ -90,6 +90,17 @@ TEST_F(MessageLoopTest, DoEventsRunsPostedTasksButNotTheOnesTheyPost) {
   EXPECT_EQ(order, "abc");
 }
 
+TEST_F(MessageLoopTest, EachYieldLetsThePlatformsMessagesRunFirst) {
+  std::vector<std::string> order;
+  loop_.Post([&] { order.push_back("task"); });
+  loop_.DoEvents();  // without a pump only the loop's own messages run
+  loop_.SetPlatformPump([&] { order.push_back("platform"); });
+  loop_.Post([&] { order.push_back("task"); });
+  loop_.DoEvents();
+  loop_.DoEvents();
+  EXPECT_EQ(order, (std::vector<std::string>{"task", "platform", "task", "platform"}));
+}
+
 TEST_F(MessageLoopTest, ADisabledOrDestroyedTimerDoesNotFire) {
   int fired = 0;
   {

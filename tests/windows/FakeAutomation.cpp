@@ -144,6 +144,7 @@ HRESULT FakeAutomation::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
                                VARIANT* result, EXCEPINFO* info, UINT*) {
   if (id < 1 || static_cast<size_t>(id) > names_.size()) return DISP_E_MEMBERNOTFOUND;
   const std::string& name = names_[static_cast<size_t>(id) - 1];
+  if (params == nullptr) return E_INVALIDARG;
   try {
     const UINT argc = params->cArgs;
     std::vector<win32::AutoValue> args;
@@ -171,9 +172,10 @@ HRESULT FakeAutomation::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
     }
     if (result != nullptr) win32::ToVariant(answer, result);
     return S_OK;
-  } catch (const ComError& error) {
-    // What a method raises goes back as the host's own exception, number and text.
-    return win32::ToFailure(error, info);
+  } catch (...) {
+    // What a method raises goes back as the host's own exception, number and text; nothing of
+    // C++ crosses into the caller's frames.
+    return win32::ToFailure(ComError::FromCurrentException(), info);
   }
 }
 
@@ -214,10 +216,12 @@ HRESULT FakeAutomation::Unadvise(DWORD cookie) {
 
 HRESULT FakeAutomation::Fire(DISPID id, VARIANT* argsLastFirst, UINT count) {
   if (sink_ == nullptr) return S_OK;
+  // As a source does, the sink is held for the call: its handler may unadvise it.
+  const win32::Dispatch sink(sink_);
   DISPPARAMS params{argsLastFirst, nullptr, count, 0};
   EXCEPINFO info{};
   const HRESULT hr =
-      sink_->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, &info, nullptr);
+      sink.Get()->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, &info, nullptr);
   SysFreeString(info.bstrSource);
   SysFreeString(info.bstrDescription);
   return hr;

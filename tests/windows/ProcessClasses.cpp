@@ -26,8 +26,13 @@ class Factory final : public IClassFactory {
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** out) override {
     *out = nullptr;
     if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    const Dispatch object = make_();
-    return object.Get()->QueryInterface(riid, out);
+    try {
+      const Dispatch object = make_();
+      if (object.IsNothing()) return E_FAIL;
+      return object.Get()->QueryInterface(riid, out);
+    } catch (...) {
+      return E_FAIL;  // a class that cannot be made, as a broken installation answers
+    }
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 

@@ -13,6 +13,7 @@
 #include "host/Application.h"
 #include "host/Cdo.h"
 #include "outlook/OutlookStandIn.h"
+#include "win32/host/DispatchValues.h"
 
 namespace kov::wintest {
 namespace {
@@ -46,10 +47,6 @@ const Variant& Arg(const Args& args, size_t index) {
 
 std::string TextArg(const Args& args, size_t index) { return Arg(args, index).ToString(); }
 int32_t LongArg(const Args& args, size_t index) { return Arg(args, index).ToLong(); }
-bool BoolArg(const AutoValue& value) {
-  const Variant& v = value.AsVariant();
-  return v.GetKind() == Variant::Kind::Boolean ? v.AsBoolean() : v.ToLong() != 0;
-}
 
 // An event whose last argument is a by-reference Boolean the sink may set (Cancel).
 void FireCancellable(FakeAutomation& source, DISPID id, const Dispatch& first, bool& cancel) {
@@ -122,6 +119,13 @@ StandInAutomation::~StandInAutomation() {
   for (const auto& disconnect : disconnects_) disconnect();
   objects_.clear();
   faces_.clear();
+}
+
+bool StandInAutomation::AnyListened() const {
+  for (const auto& [object, face] : faces_) {
+    if (FakeAutomation::Of(face).HasSink()) return true;
+  }
+  return false;
 }
 
 Dispatch StandInAutomation::Application() { return Face(host::ObjectPtr(standIn_.Application())); }
@@ -308,7 +312,7 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
     ReadOnly(f, "views", [d, face] { return face(d->Views()); });
     Property(
         f, "webviewon", [d] { return Variant(d->WebViewOn()); },
-        [d](const AutoValue& value) { d->SetWebViewOn(BoolArg(value)); });
+        [d](const AutoValue& value) { d->SetWebViewOn(win32::AsBool(value)); });
     Property(
         f, "webviewurl", [d] { return d->WebViewURL(); },
         [d](const AutoValue& value) { d->SetWebViewURL(value.AsVariant().ToString()); });
@@ -446,8 +450,8 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
     };
     // Add(Type, Id, Parameter, Before, Temporary)
     f.methods["add"] = [c, face](Args& args) {
-      const bool temporary =
-          args.size() > 4 && args[4].GetKind() != AutoValue::Kind::Missing && BoolArg(args[4]);
+      const bool temporary = args.size() > 4 && args[4].GetKind() != AutoValue::Kind::Missing &&
+                             win32::AsBool(args[4]);
       return AutoValue(face(c->Add(LongArg(args, 0), temporary)));
     };
     return made;
@@ -482,10 +486,10 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
     number("style", &host::CommandBarControl::Style, &host::CommandBarControl::SetStyle);
     Property(
         f, "enabled", [c] { return Variant(c->Enabled()); },
-        [c](const AutoValue& value) { c->SetEnabled(BoolArg(value)); });
+        [c](const AutoValue& value) { c->SetEnabled(win32::AsBool(value)); });
     Property(
         f, "visible", [c] { return Variant(c->Visible()); },
-        [c](const AutoValue& value) { c->SetVisible(BoolArg(value)); });
+        [c](const AutoValue& value) { c->SetVisible(win32::AsBool(value)); });
     const int id = c->Click.Connect(
         [&f, face](const host::CommandBarControlPtr& clicked, bool& cancelDefault) {
           FireCancellable(f, kClick, face(clicked), cancelDefault);
@@ -501,7 +505,8 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
     // Logon(ProfileName, Password, ShowDialog, NewSession, ParentWindow)
     f.methods["logon"] = [c](Args& args) {
       const auto flag = [&args](size_t i) {
-        return i < args.size() && args[i].GetKind() != AutoValue::Kind::Missing && BoolArg(args[i]);
+        return i < args.size() && args[i].GetKind() != AutoValue::Kind::Missing &&
+               win32::AsBool(args[i]);
       };
       c->Logon(args.empty() ? "" : TextArg(args, 0), args.size() > 1 ? TextArg(args, 1) : "",
                flag(2), flag(3), args.size() > 4 ? LongArg(args, 4) : 0);

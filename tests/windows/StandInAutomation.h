@@ -34,6 +34,9 @@ class StandInAutomation {
   // The stand-in's object behind an automation object; an object that is not one of the
   // stand-in's comes back as an opaque object holding it; Nothing is null.
   host::ObjectPtr ObjectOf(const win32::AutoValue& value);
+  // Whether anything still listens to an event of a stand-in object (an add-in that let go of
+  // the host listens to none).
+  bool AnyListened() const;
   // An opaque object's automation object; Nothing for anything else.
   static win32::Dispatch ForeignOf(const host::ObjectPtr& object);
 

@@ -194,6 +194,8 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     client.Start();
     ASSERT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnConnection 00000000"))
         << ::testing::PrintToString(client.Log());
+    standIn_.ActivateExplorer(window);  // the client shows its window once the add-ins are loaded
+    EXPECT_TRUE(automation_->AnyListened());  // the window's, its bars' and its buttons' events
 
     // Start-up: the window's bars get the add-in's button and menu items, and the add-in
     // publishes its object on its entry of the add-in list.
@@ -205,6 +207,11 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->Caption(), "Tab&s");
     EXPECT_NE(ReadAll(makerLog_).find("\tInit\t"), std::string::npos) << ReadAll(makerLog_);
+    // The About menu item's click reaches the add-in, which shows the maker's About box.
+    const auto about = ControlByTag(*window, "About &Kovelin Organizer");
+    ASSERT_NE(about, nullptr);
+    about->Execute();
+    EXPECT_NE(ReadAll(makerLog_).find("\tShowAbout\t"), std::string::npos) << ReadAll(makerLog_);
     EXPECT_FALSE(kov::wintest::StandInAutomation::ForeignOf(
                      standIn_.Application()->AddIns()->Item("Kovelin.dsrBrastow")->Object())
                      .IsNothing());
@@ -260,15 +267,18 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     standIn_.CloseExplorer(second);
 
     // The Inbox's Properties dialog gets the add-in's options page, an object of the DLL's.
-    const auto pages = standIn_.OpenFolderProperties(inbox);
+    auto pages = standIn_.OpenFolderProperties(inbox);
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->Count(), 1);
+    pages.reset();  // the dialog is closed
 
     // Quitting closes the window, which gives the folder its plain item list back, then
     // disconnects the add-in.
     standIn_.CloseExplorer(window);
-    EXPECT_FALSE(Folder("Inbox")->WebViewOn());
+    for (const char* name : {"Inbox", "Projects", "Tasks"}) EXPECT_FALSE(Folder(name)->WebViewOn());
     client.Quit();
+    // The add-in let go of every event of the host.
+    EXPECT_FALSE(automation_->AnyListened());
     EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnBeginShutdown 00000000"));
     EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnDisconnection 00000000"));
     gPings.client = nullptr;

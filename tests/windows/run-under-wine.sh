@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows test programs under Wine, in a fresh Wine prefix made for this run and removed
-# afterwards. Kovelin.dll is first registered and unregistered with regsvr32, as an installer
-# would, and the mail client's add-in key is checked in between. With a second folder, the 32-bit
-# Kovelin.dll built there goes through the same round trip with Wine's 32-bit regsvr32 and its
+# afterwards. Kovelin.dll is registered with regsvr32 first, as an installer would, and the mail
+# client's add-in key is checked; it is unregistered after the tests, and the key must be gone.
+# With a second folder, the 32-bit Kovelin.dll built there goes through the same round trip with Wine's 32-bit regsvr32 and its
 # server tests run as a 32-bit program, as a 32-bit mail client loads it; without Wine's 32-bit
 # side (wine32:i386) that part is skipped and says so. Fails when any step fails.
 set -euo pipefail
@@ -15,10 +15,10 @@ wineboot --init >/dev/null 2>&1 || true
 status=0
 
 addin='HKCU\Software\Microsoft\Office\Outlook\Addins\Kovelin.dsrBrastow'
+# Registered as an installer would before the tests run; unregistered once they are done.
 echo "== regsvr32 Kovelin.dll (Wine)"
-if wine regsvr32 /s "$bin/Kovelin.dll" && wine reg query "$addin" /v LoadBehavior | grep -q 0x3 &&
-  wine regsvr32 /u /s "$bin/Kovelin.dll" && ! wine reg query "$addin" >/dev/null 2>&1; then
-  echo "registered, add-in key written, unregistered, add-in key gone"
+if wine regsvr32 /s "$bin/Kovelin.dll" && wine reg query "$addin" /v LoadBehavior | grep -q 0x3; then
+  echo "registered, add-in key written"
 else
   echo "!! regsvr32 of Kovelin.dll failed under Wine"
   status=1
@@ -57,4 +57,12 @@ for test in base_tests contract_tests larkspan_wine_tests module_wine_tests com_
     status=1
   fi
 done
+
+echo "== regsvr32 /u Kovelin.dll (Wine)"
+if wine regsvr32 /u /s "$bin/Kovelin.dll" && ! wine reg query "$addin" >/dev/null 2>&1; then
+  echo "unregistered, add-in key gone"
+else
+  echo "!! regsvr32 /u of Kovelin.dll failed under Wine"
+  status=1
+fi
 exit $status
