@@ -2,9 +2,10 @@
 # Runs the Windows test programs under Wine, in a fresh Wine prefix made for this run and removed
 # afterwards. Kovelin.dll is registered with regsvr32 first, as an installer would, and the mail
 # client's add-in key is checked; it is unregistered after the tests, and the key must be gone.
-# With a second folder, the 32-bit Kovelin.dll built there goes through the same round trip with Wine's 32-bit regsvr32 and its
-# server tests run as a 32-bit program, as a 32-bit mail client loads it; without Wine's 32-bit
-# side (wine32:i386) that part is skipped and says so. Fails when any step fails.
+# With a second folder, the 32-bit Kovelin.dll built there goes through a round trip with Wine's
+# 32-bit regsvr32 and its server tests run as a 32-bit program, as a 32-bit mail client loads
+# it; without Wine's 32-bit side (wine32:i386) that part is skipped and says so. Fails when any
+# step fails.
 set -euo pipefail
 bin="${1:?usage: run-under-wine.sh BUILD-WINDOWS-DIR/bin [BUILD-WINDOWS32-DIR/bin]}"
 bin32="${2:-}"
