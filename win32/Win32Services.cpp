@@ -231,7 +231,20 @@ class Win32Modules : public os::ModuleApi {
       path.resize(path.size() * 2);
     }
   }
+  // A library shipped beside the add-in is found there first: the standard search starts in the
+  // host program's folder, which is not where the add-in is installed. A name with a path is
+  // taken as it is.
   os::LibraryHandle OpenLibrary(const std::string& fileName) override {
+    if (fileName.find_first_of("\\/:") == std::string::npos) {
+      const std::string own = ModulePath(AddinModule());
+      const size_t folderEnd = own.find_last_of("\\/");
+      if (folderEnd != std::string::npos) {
+        const std::string beside = own.substr(0, folderEnd + 1) + fileName;
+        if (HMODULE library = LoadLibraryA(ToAnsi(beside).c_str())) {
+          return reinterpret_cast<os::LibraryHandle>(library);
+        }
+      }
+    }
     return reinterpret_cast<os::LibraryHandle>(LoadLibraryA(ToAnsi(fileName).c_str()));
   }
   void* FindSymbol(os::LibraryHandle library, const std::string& name) override {

@@ -110,6 +110,62 @@ TEST_F(ComServerWine, RegistrationWritesEveryKeyAndUnregistrationLeavesNothing) 
   RegDeleteKeyA(HKEY_CURRENT_USER, other.c_str());
 }
 
+// How many subkeys and values a key holds, or -1 when it does not exist.
+int Entries(HKEY root, const std::string& key) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return -1;
+  DWORD keys = 0, values = 0;
+  RegQueryInfoKeyA(opened, nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &values, nullptr,
+                   nullptr, nullptr, nullptr);
+  RegCloseKey(opened);
+  return static_cast<int>(keys + values);
+}
+
+TEST_F(ComServerWine, UnregisteringRemovesTheClientsAddinsKeyOnlyWhenItLeavesItEmpty) {
+  const std::string addins = kov::win32::kAddinKey;
+  const struct {
+    const char* label;
+    const char* otherAddin;  // a key beside ours, or null
+    const char* value;       // a value in the add-ins key itself, or null
+    bool kept;
+  } cases[] = {
+      {"a fresh profile", nullptr, nullptr, false},
+      {"another add-in beside ours", "Other.Connect", nullptr, true},
+      {"a value in the add-ins key", nullptr, "Note", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    // An empty key left by an earlier story is as good as none; one that holds anything is not
+    // the test's to remove.
+    if (Entries(HKEY_CURRENT_USER, addins) == 0) RegDeleteKeyA(HKEY_CURRENT_USER, addins.c_str());
+    if (Entries(HKEY_CURRENT_USER, addins) > 0) GTEST_SKIP() << "the profile has add-ins";
+    HKEY created = nullptr;
+    if (c.otherAddin != nullptr) {
+      ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, (addins + "\\" + c.otherAddin).c_str(), &created),
+                ERROR_SUCCESS);
+      RegCloseKey(created);
+    }
+    if (c.value != nullptr) {
+      ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, addins.c_str(), &created), ERROR_SUCCESS);
+      RegSetValueExA(created, c.value, 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2);
+      RegCloseKey(created);
+    }
+
+    ASSERT_EQ(Call("DllRegisterServer"), S_OK);
+    ASSERT_EQ(Call("DllUnregisterServer"), S_OK);
+    EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, addins), c.kept);
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, addins + "\\Kovelin.dsrBrastow"));
+    if (c.otherAddin != nullptr) {
+      EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, addins + "\\" + c.otherAddin));
+      RegDeleteKeyA(HKEY_CURRENT_USER, (addins + "\\" + c.otherAddin).c_str());
+    }
+    if (c.value != nullptr) {
+      EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, addins, c.value), "x");
+    }
+    RegDeleteKeyA(HKEY_CURRENT_USER, addins.c_str());
+  }
+}
+
 TEST_F(ComServerWine, TheClientCreatesTheConnectionByProgIdAndConnects) {
   ASSERT_EQ(Call("DllRegisterServer"), S_OK);
   for (const kov::win32::ServerClass& c : kServerClasses) {

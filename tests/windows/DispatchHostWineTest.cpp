@@ -86,6 +86,23 @@ TEST_F(DispatchHostWine, TheWindowsFolderSwitchArrivesAndCanBeCancelled) {
   EXPECT_FALSE(FakeAutomation::Of(fake.explorer).HasSink());
 }
 
+TEST_F(DispatchHostWine, AHandlerOfCloseMayLetGoOfTheWindowAndTheNextStillRuns) {
+  kov::host::ExplorerPtr explorer = kov::win32::ApplicationOver(fake.application)->ActiveExplorer();
+  std::vector<std::string> seen;
+  explorer->Close.Connect([&] {
+    seen.push_back("first");
+    explorer = nullptr;  // the last reference to the window's wrapper
+  });
+  // The wrapper, and with it the connection the event arrives on, lasts until the event is over.
+  explorer->Close.Connect([&] {
+    seen.push_back(FakeAutomation::Of(fake.explorer).HasSink() ? "second, connected" : "second");
+  });
+  fake.CloseWindow();
+  EXPECT_EQ(seen, (std::vector<std::string>{"first", "second, connected"}));
+  // Once the event is over the wrapper is gone and its events with it.
+  EXPECT_FALSE(FakeAutomation::Of(fake.explorer).HasSink());
+}
+
 TEST_F(DispatchHostWine, ErrorsArriveAsComErrorsAndNothingAsNull) {
   auto app = kov::win32::ApplicationOver(fake.application);
   const struct {

@@ -23,7 +23,19 @@ using kov::Variant;
 using kov::win32::AutoValue;
 using kov::win32::Dispatch;
 
-enum : DISPID { kEcho = 1, kAdd, kFail, kCaption, kChild, kNames, kCount, kBusy, kGone, kShelf };
+enum : DISPID {
+  kEcho = 1,
+  kAdd,
+  kFail,
+  kCaption,
+  kChild,
+  kNames,
+  kCount,
+  kBusy,
+  kGone,
+  kShelf,
+  kPrices
+};
 
 // The members as the object's type information describes them.
 ITypeInfo* MakeTypeInfo() {
@@ -48,6 +60,8 @@ ITypeInfo* MakeTypeInfo() {
       {const_cast<OLECHAR*>(L"Gone"), nullptr, kGone, 16, CC_STDCALL, 0, DISPATCH_METHOD, VT_EMPTY},
       {const_cast<OLECHAR*>(L"Shelf"), nullptr, kShelf, 17, CC_STDCALL, 0, DISPATCH_METHOD,
        VT_EMPTY},
+      {const_cast<OLECHAR*>(L"Prices"), nullptr, kPrices, 18, CC_STDCALL, 0, DISPATCH_PROPERTYGET,
+       VT_ARRAY | VT_DECIMAL},
   };
   static INTERFACEDATA data = {methods, sizeof methods / sizeof methods[0]};
   ITypeInfo* info = nullptr;
@@ -163,6 +177,18 @@ class Larder final : public IDispatch {
         return DISP_E_EXCEPTION;
       case kShelf:  // the same kind of error as a bare HRESULT: 9, Subscript out of range
         return static_cast<HRESULT>(0x800A0009u);
+      case kPrices: {  // an array of a type wider than a variant's value slot
+        SAFEARRAY* prices = SafeArrayCreateVector(VT_DECIMAL, 0, 2);
+        for (LONG i = 0; i < 2; ++i) {
+          DECIMAL price{};
+          price.Lo64 = 1999 + static_cast<ULONGLONG>(i);
+          price.scale = 2;
+          SafeArrayPutElement(prices, &i, &price);
+        }
+        result->vt = VT_ARRAY | VT_DECIMAL;
+        result->parray = prices;
+        return S_OK;
+      }
       default:
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -289,6 +315,8 @@ TEST_F(DispatchWine, FailuresArriveAsTheErrorAHandlerLogs) {
       {"wrong number of arguments", [](auto& d) { d.Call("Echo"); }, 450, "Kovelin",
        "Wrong number of arguments or invalid property assignment"},
       {"wrong type of argument", [](auto& d) { d.Call("Count", {1}); }, 13, "Kovelin",
+       "Type mismatch"},
+      {"an array of decimals from the host", [](auto& d) { d.Call("Prices"); }, 13, "Kovelin",
        "Type mismatch"},
       {"a VB server's error by number", [](auto& d) { d.Call("Gone"); }, 91, "Larder.Store",
        "The shelf is gone"},

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,27 @@ TEST_F(EventSinkWine, AHandlersFailureReachesTheSourceAsAnExceptionNotACrash) {
   EXPECT_STREQ(info.bstrDescription, L"Object variable or With block variable not set");
   SysFreeString(info.bstrSource);
   SysFreeString(info.bstrDescription);
+}
+
+TEST_F(EventSinkWine, AHandlerMayDestroyItsOwnSinkAndStillFinish) {
+  auto sink = std::make_unique<EventSink>();
+  std::vector<std::string> heard;
+  const std::string label(64, 'x');  // a copy inside the handler, freed with it
+  sink->On("BeforeClose", [&sink, &heard, label](auto& args) {
+    sink.reset();  // disconnects: the source lets go of the sink it is calling
+    heard.push_back(label);
+    const AutoValue cancel(Variant(true));
+    args.at(0) = cancel;
+  });
+  sink->Connect(source_);
+  VARIANT_BOOL cancel = VARIANT_FALSE;
+  VARIANT byRef;
+  byRef.vt = VT_BOOL | VT_BYREF;
+  byRef.pboolVal = &cancel;
+  EXPECT_EQ(pantry_->Fire(kBeforeClose, &byRef, 1), S_OK);
+  EXPECT_EQ(heard, std::vector<std::string>{label});
+  EXPECT_EQ(cancel, VARIANT_TRUE);
+  EXPECT_FALSE(pantry_->Connected());
 }
 
 TEST_F(EventSinkWine, ASourceWithoutTheEventsRaisesInsteadOfConnecting) {

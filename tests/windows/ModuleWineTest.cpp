@@ -50,4 +50,36 @@ TEST(ModulesWine, InALoadedLibraryTheModuleIsTheLibraryNotTheProgram) {
   FreeLibrary(probe);
 }
 
+// What the module service of a probe installed in bin\\nested opens for a bare name: the path of
+// the opened module, "" when none was opened.
+std::string OpenedBy(HMODULE probe, const char* name) {
+  using OpenFn = int (*)(const char*, char*, int);
+  const auto open =
+      reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(probe, "ProbeOpenLibrary")));
+  if (open == nullptr) return "<no ProbeOpenLibrary>";
+  char path[MAX_PATH * 4] = {};
+  const int length = open(name, path, sizeof path);
+  return length < 0 ? "<too long>" : std::string(path, length);
+}
+
+TEST(ModulesWine, ALibraryBesideTheAddInIsOpenedByItsBareName) {
+  const std::filesystem::path nested =
+      std::filesystem::path(FileOf(nullptr)).parent_path() / "nested";
+  const std::filesystem::path neighbour = nested / "module_neighbour.dll";
+  ASSERT_TRUE(std::filesystem::exists(neighbour)) << neighbour.string();
+  // The standard search, which starts at the program's folder, does not find it.
+  kov::win32::Win32Os os;
+  EXPECT_EQ(os.Services().modules->OpenLibrary("module_neighbour.dll"), 0u);
+
+  HMODULE probe = LoadLibraryA((nested / "module_probe_nested.dll").string().c_str());
+  ASSERT_NE(probe, nullptr);
+  const std::string opened = OpenedBy(probe, "module_neighbour.dll");
+  ASSERT_NE(opened, "");
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(opened), neighbour)) << opened;
+  // Other bare names still go through the standard search; a missing one opens nothing.
+  EXPECT_NE(OpenedBy(probe, "kernel32.dll"), "");
+  EXPECT_EQ(OpenedBy(probe, "no_such_library.dll"), "");
+  FreeLibrary(probe);
+}
+
 }  // namespace

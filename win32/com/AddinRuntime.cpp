@@ -179,4 +179,6 @@ void StopAddinTimers() {
   gPump = 0;
 }
 
+bool AddinTimersSet() { return gPump != 0; }
+
 }  // namespace kov::win32

@@ -11,5 +11,7 @@ namespace kov::win32 {
 void EnsureAddinRuntime();
 // Stops running the add-in's timers, once the add-in is disconnected.
 void StopAddinTimers();
+// Whether the thread timer that runs them is set: its procedure is in this DLL.
+bool AddinTimersSet();
 
 }  // namespace kov::win32

@@ -27,6 +27,8 @@ namespace {
 // Live objects and server locks: while either is above zero the DLL must stay loaded.
 std::atomic<long> gObjects{0};
 std::atomic<long> gLocks{0};
+// Connections that hold the add-in: the add-in's timers run while one does.
+std::atomic<long> gLiveConnections{0};
 
 template <typename F>
 HRESULT Guarded(F&& body) noexcept {
@@ -126,11 +128,7 @@ class AddinObject final : public IDispatch, private Counted {
 // inside a guard, so whatever the add-in does, the client gets an HRESULT back.
 class Connection final : public IExtensibility2, private Counted {
  public:
-  ~Connection() override {
-    if (addin_ != nullptr) StopAddinTimers();  // released without a disconnection
-    ReleaseAddin();
-    ReleaseApplication();
-  }
+  ~Connection() override { LetGo(); }  // released without a disconnection
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
     if (out == nullptr) return E_POINTER;
@@ -231,9 +229,7 @@ class Connection final : public IExtensibility2, private Counted {
   HRESULT STDMETHODCALLTYPE OnDisconnection(int mode, SAFEARRAY**) override {
     return Guarded([&]() -> HRESULT {
       if (auto* extensibility = Extensibility()) extensibility->OnDisconnection(mode, Variant());
-      if (addin_ != nullptr) StopAddinTimers();
-      ReleaseAddin();
-      ReleaseApplication();
+      LetGo();
       return S_OK;
     });
   }
@@ -265,32 +261,51 @@ class Connection final : public IExtensibility2, private Counted {
     // the add-in failing later on a reference it never had.
     if (application == nullptr) return E_POINTER;
     return Guarded([&]() -> HRESULT {
-      EnsureAddinRuntime();
-      ReleaseAddin();
-      ReleaseApplication();
-      application->AddRef();
-      application_ = application;
-      addin_ = CreateKovelinObject("Kovelin.dsrBrastow");
-      auto* connection = dynamic_cast<dsrBrastow*>(addin_.get());
-      if (connection == nullptr) return E_FAIL;
-      // The client's COMAddIn.Object is to hold this object: the connection is the add-in's
-      // automation face. Any other object the add-in hands the client gets a face of its own.
-      InstallHostFace([this, published = addin_.get()](const host::ObjectPtr& object) {
-        if (object == nullptr) return Dispatch();
-        if (object.get() == published) return Dispatch(static_cast<IDispatch*>(this));
-        return AddinObject::Handing(object);
-      });
       try {
-        connection->Connect(ApplicationOver(Dispatch(application)), mode, nullptr, Variant());
-        return S_OK;
+        return ConnectAddin(application, mode, info);
       } catch (...) {
-        const HRESULT failed = ToFailure(ComError::FromCurrentException(), info);
-        StopAddinTimers();
-        ReleaseAddin();
-        ReleaseApplication();
-        return failed;
+        // The timers were started before anything could fail.
+        LetGo();
+        throw;
       }
     });
+  }
+
+  HRESULT ConnectAddin(IDispatch* application, int mode, EXCEPINFO* info) {
+    EnsureAddinRuntime();
+    ReleaseAddin();
+    ReleaseApplication();
+    application->AddRef();
+    application_ = application;
+    HoldAddin(CreateKovelinObject("Kovelin.dsrBrastow"));
+    auto* connection = dynamic_cast<dsrBrastow*>(addin_.get());
+    if (connection == nullptr) {
+      LetGo();
+      return E_FAIL;
+    }
+    // The client's COMAddIn.Object is to hold this object: the connection is the add-in's
+    // automation face. Any other object the add-in hands the client gets a face of its own.
+    InstallHostFace([this, published = addin_.get()](const host::ObjectPtr& object) {
+      if (object == nullptr) return Dispatch();
+      if (object.get() == published) return Dispatch(static_cast<IDispatch*>(this));
+      return AddinObject::Handing(object);
+    });
+    try {
+      connection->Connect(ApplicationOver(Dispatch(application)), mode, nullptr, Variant());
+      return S_OK;
+    } catch (...) {
+      const HRESULT failed = ToFailure(ComError::FromCurrentException(), info);
+      LetGo();
+      return failed;
+    }
+  }
+
+  // Lets go of the add-in and the client's Application. The timers stop with the last
+  // connection that held the add-in: the client may unload the DLL once none is left.
+  void LetGo() {
+    ReleaseAddin();
+    ReleaseApplication();
+    if (gLiveConnections == 0) StopAddinTimers();
   }
 
   void ReleaseApplication() {
@@ -301,9 +316,16 @@ class Connection final : public IExtensibility2, private Counted {
   host::IDTExtensibility2* Extensibility() const {
     return dynamic_cast<host::IDTExtensibility2*>(addin_.get());
   }
+  void HoldAddin(host::ObjectPtr addin) {
+    ReleaseAddin();
+    if (addin != nullptr) ++gLiveConnections;
+    addin_ = std::move(addin);
+  }
   void ReleaseAddin() {
-    if (addin_ != nullptr) InstallHostFace(nullptr);
+    if (addin_ == nullptr) return;
+    InstallHostFace(nullptr);
     addin_.reset();
+    --gLiveConnections;
   }
 
   IDispatch* application_ = nullptr;
@@ -395,7 +417,8 @@ HRESULT STDAPICALLTYPE DllCanUnloadNow() {
   // Event sinks the client still holds and client objects the add-in's state still refers to
   // call into this module as surely as its own objects do.
   using namespace kov::win32;
-  return gObjects == 0 && gLocks == 0 && ModuleUsers() == 0 ? S_OK : S_FALSE;
+  // So does the thread timer that runs the add-in's timers.
+  return gObjects == 0 && gLocks == 0 && ModuleUsers() == 0 && !AddinTimersSet() ? S_OK : S_FALSE;
 }
 
 HRESULT STDAPICALLTYPE DllRegisterServer() {

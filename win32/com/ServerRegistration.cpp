@@ -84,6 +84,19 @@ int32_t UnregisterServer(os::RegistryApi& registry) {
       result = status;
     }
   }
+  // Registering in a fresh profile created the client's add-ins key; it goes too when nothing is
+  // left in it. A key holding anything (another add-in, a value) is not ours to remove.
+  os::RegKey addins = 0;
+  if (registry.OpenKey(os::kHKeyCurrentUser, kAddinKey, os::kKeyQueryValue, &addins) ==
+      os::kErrorSuccess) {
+    uint32_t subKeys = 1;
+    uint32_t values = 1;
+    const bool empty =
+        registry.QueryInfoKey(addins, &subKeys, nullptr, &values, nullptr) == os::kErrorSuccess &&
+        subKeys == 0 && values == 0;
+    registry.CloseKey(addins);
+    if (empty) registry.DeleteSubKey(os::kHKeyCurrentUser, kAddinKey);
+  }
   return result;
 }
 

@@ -242,8 +242,13 @@ AutoValue FromSafeArray(SAFEARRAY* array, VARTYPE element) {
     if (element == VT_VARIANT) {
       if (FAILED(SafeArrayGetElement(array, &i, &item.v))) throw ComError::Vb(vberr::TypeMismatch);
     } else {
-      // An array of one type: its element is read into a variant of that type. BSTR, object
-      // and 4-byte numbers fit the variant's value slot.
+      // An array of one type: its element is read into a variant of that type, whose value
+      // slot holds a BSTR, an object or a number of up to 8 bytes. A larger element (a
+      // decimal, a record) would be written past it.
+      if (SafeArrayGetElemsize(array) > sizeof item.v.llVal || element == VT_DECIMAL ||
+          element == VT_RECORD) {
+        throw ComError::Vb(vberr::TypeMismatch);
+      }
       item.v.vt = element;
       if (FAILED(SafeArrayGetElement(array, &i, &item.v.lVal))) {
         item.v.vt = VT_EMPTY;

@@ -17,6 +17,9 @@ class Control final : public host::CommandBarControl {
   Control(Dispatch control, bool listen) : control_(Checked(control)) {
     if (!listen) return;
     sink_.On("Click", [this](std::vector<AutoValue>& args) {
+      // A handler may let go of the last reference to this control; the rest still run.
+      const auto alive = self_.lock();
+      if (!alive) return;
       // Click(Ctrl, CancelDefault): the control the host names, and its cancel flag by reference.
       host::CommandBarControlPtr ctrl =
           args.size() > 0 && args[0].GetKind() == AutoValue::Kind::Object
@@ -34,7 +37,9 @@ class Control final : public host::CommandBarControl {
   }
 
   static host::CommandBarControlPtr CommandBarControlOver(const Dispatch& control, bool listen) {
-    return host::CommandBarControlPtr(std::make_shared<Control>(control, listen));
+    auto made = std::make_shared<Control>(control, listen);
+    made->self_ = made;
+    return host::CommandBarControlPtr(made);
   }
 
   int32_t Type() const override { return AsLong(control_.Call("Type")); }
@@ -63,6 +68,7 @@ class Control final : public host::CommandBarControl {
 
  private:
   Dispatch control_;
+  std::weak_ptr<Control> self_;  // held while an event is raised
   EventSink sink_;
   std::string picture_;
   std::string mask_;
@@ -135,7 +141,9 @@ class Bar final : public host::CommandBar {
 class Bars final : public host::CommandBars {
  public:
   explicit Bars(Dispatch bars) : bars_(Checked(bars)) {
-    sink_.On("OnUpdate", [this](std::vector<AutoValue>&) { OnUpdate.Raise(); });
+    sink_.On("OnUpdate", [this](std::vector<AutoValue>&) {
+      if (const auto alive = self_.lock()) OnUpdate.Raise();
+    });
     try {
       sink_.Connect(bars_);
     } catch (const ComError&) {
@@ -144,20 +152,25 @@ class Bars final : public host::CommandBars {
     }
   }
 
+  static Ref<host::CommandBars> Over(const Dispatch& bars) {
+    auto made = std::make_shared<Bars>(bars);
+    made->self_ = made;
+    return Ref<host::CommandBars>(made);
+  }
+
   host::CommandBarPtr Item(const std::string& name) const override {
     return host::CommandBarPtr(std::make_shared<Bar>(ObjectOf(bars_.Call("Item", {name}))));
   }
 
  private:
   Dispatch bars_;
+  std::weak_ptr<Bars> self_;  // held while an event is raised
   EventSink sink_;
 };
 
 }  // namespace
 
-Ref<host::CommandBars> CommandBarsOver(const Dispatch& bars) {
-  return Ref<host::CommandBars>(std::make_shared<Bars>(bars));
-}
+Ref<host::CommandBars> CommandBarsOver(const Dispatch& bars) { return Bars::Over(bars); }
 
 Ref<host::CommandBarControl> CommandBarControlOver(const Dispatch& control) {
   return Control::CommandBarControlOver(control, true);

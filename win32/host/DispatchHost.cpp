@@ -38,9 +38,18 @@ class HostObject {
   explicit HostObject(Dispatch object) : object_(Checked(object)) {}
   virtual ~HostObject() = default;
   const Dispatch& Object() const { return object_; }
+  void SetSelf(std::weak_ptr<const void> self) { self_ = std::move(self); }
 
  protected:
+  // Held while an event of the host is raised: a handler may let go of the last reference to
+  // this wrapper, and the handlers after it still run on a live object. Null once the wrapper
+  // is going away, when the event is not raised.
+  std::shared_ptr<const void> KeepAlive() const { return self_.lock(); }
+
   Dispatch object_;
+
+ private:
+  std::weak_ptr<const void> self_;
 };
 
 // COM identity is the IUnknown pointer; the same host object handed out twice (the active
@@ -67,6 +76,7 @@ std::shared_ptr<Wrapper> Wrap(const Dispatch& object) {
   const auto key = std::make_pair(IdentityOf(checked), std::type_index(typeid(Wrapper)));
   if (auto known = wrappers[key].lock()) return std::static_pointer_cast<Wrapper>(known);
   auto made = std::make_shared<Wrapper>(checked);
+  made->SetSelf(made);
   wrappers[key] = made;
   return made;
 }
@@ -218,9 +228,10 @@ Ref<host::Folders> Folder::Folders() const {
 
 // ---- the namespace --------------------------------------------------------------------------
 
-// A folder's Properties dialog's pages. Handing the host a page needs the page's window side,
-// which the Windows build does not have yet: adding one fails as the host fails an object it
-// cannot show, and the add-in's handler logs it.
+// A folder's Properties dialog's pages. The page is handed to the host through the face the COM
+// server installs: until the page's window side is part of the Windows build, that face is an
+// object without members, which the host adds as it is. Without a face installed (no COM server
+// behind the add-in) adding a page fails with 438, and the add-in's handler logs it.
 class PropertyPages final : public host::PropertyPages, public HostObject {
  public:
   using HostObject::HostObject;
@@ -239,7 +250,8 @@ class NameSpace final : public host::NameSpace, public HostObject {
  public:
   explicit NameSpace(Dispatch object) : HostObject(std::move(object)) {
     sink_.On("OptionsPagesAdd", [this](std::vector<AutoValue>& args) {
-      if (args.size() < 2) return;
+      const auto alive = KeepAlive();
+      if (!alive || args.size() < 2) return;
       Ref<host::PropertyPages> pages(Wrap<PropertyPages>(ObjectOf(args[0])));
       OptionsPagesAdd.Raise(pages, FolderOver(ObjectOf(args[1])));
     });
@@ -276,16 +288,24 @@ host::ObjectPtr ParentOver(const Dispatch& parent) {
 class Explorer final : public host::Explorer, public HostObject {
  public:
   explicit Explorer(Dispatch object) : HostObject(std::move(object)) {
-    sink_.On("Activate", [this](std::vector<AutoValue>&) { Activate.Raise(); });
+    sink_.On("Activate", [this](std::vector<AutoValue>&) {
+      if (const auto alive = KeepAlive()) Activate.Raise();
+    });
     sink_.On("BeforeFolderSwitch", [this](std::vector<AutoValue>& args) {
+      const auto alive = KeepAlive();
+      if (!alive) return;
       // BeforeFolderSwitch(NewFolder, Cancel): a folder outside the stores arrives as Nothing.
       const Dispatch next = args.empty() ? Dispatch() : MaybeObjectOf(args[0]);
       bool cancel = args.size() > 1 && AsBool(args[1]);
       BeforeFolderSwitch.Raise(next.IsNothing() ? nullptr : FolderOver(next), cancel);
       if (args.size() > 1) args[1] = AutoValue(Variant(cancel));
     });
-    sink_.On("ViewSwitch", [this](std::vector<AutoValue>&) { ViewSwitch.Raise(); });
-    sink_.On("Close", [this](std::vector<AutoValue>&) { Close.Raise(); });
+    sink_.On("ViewSwitch", [this](std::vector<AutoValue>&) {
+      if (const auto alive = KeepAlive()) ViewSwitch.Raise();
+    });
+    sink_.On("Close", [this](std::vector<AutoValue>&) {
+      if (const auto alive = KeepAlive()) Close.Raise();
+    });
     try {
       sink_.Connect(object_);
     } catch (const ComError&) {
@@ -327,7 +347,8 @@ class Explorers final : public host::Explorers, public HostObject {
  public:
   explicit Explorers(Dispatch object) : HostObject(std::move(object)) {
     sink_.On("NewExplorer", [this](std::vector<AutoValue>& args) {
-      if (!args.empty()) NewExplorer.Raise(ExplorerOver(ObjectOf(args[0])));
+      const auto alive = KeepAlive();
+      if (alive && !args.empty()) NewExplorer.Raise(ExplorerOver(ObjectOf(args[0])));
     });
     try {
       sink_.Connect(object_);

@@ -75,15 +75,25 @@ class SinkObject final : public IDispatch {
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
                                    EXCEPINFO* info, UINT*) override {
+    // A handler may let go of the last reference to the sink's owner, whose disconnection then
+    // releases this object and clears the table: both, and the handler running, are kept until
+    // the call is over.
+    AddRef();
+    const std::shared_ptr<EventSink::Handlers> handlers = handlers_;
+    struct Releaser {
+      SinkObject* self;
+      ~Releaser() { self->Release(); }
+    } releaser{this};
     try {
-      const auto name = handlers_->names.find(id);
-      if (name == handlers_->names.end()) return S_OK;  // an event nobody listens to
-      const auto handler = handlers_->byName.find(name->second);
-      if (handler == handlers_->byName.end() || !handler->second) return S_OK;
+      const auto name = handlers->names.find(id);
+      if (name == handlers->names.end()) return S_OK;  // an event nobody listens to
+      const auto found = handlers->byName.find(name->second);
+      if (found == handlers->byName.end() || !found->second) return S_OK;
+      const EventSink::Handler handler = found->second;
       const UINT argc = params != nullptr ? params->cArgs : 0;
       std::vector<AutoValue> args;
       for (UINT i = 0; i < argc; ++i) args.push_back(FromVariant(params->rgvarg[argc - 1 - i]));
-      handler->second(args);
+      handler(args);
       for (UINT i = 0; i < argc; ++i) WriteBack(args[i], params->rgvarg[argc - 1 - i]);
       return S_OK;
     } catch (...) {
