@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MailClient.h"
+#include "SessionFiles.h"
 
 #include "win32/com/Extensibility.h"
 #include "win32/com/ServerRegistration.h"
@@ -18,12 +19,8 @@
 namespace {
 
 using kov::win32::kServerClasses;
-
-std::string ProgramFolder() {
-  char path[MAX_PATH * 4] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  return std::filesystem::path(std::string(path, length)).parent_path().string();
-}
+using kov::wintest::Logged;
+using kov::wintest::ProgramFolder;
 
 HKEY Root(kov::os::RegKey root) {
   return root == kov::os::kHKeyCurrentUser ? HKEY_CURRENT_USER : HKEY_CLASSES_ROOT;
@@ -249,10 +246,6 @@ bool ListAddin(const std::string& progId, DWORD loadBehavior) {
   const std::string key = std::string(kov::win32::kAddinKey) + "\\" + progId;
   return RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "LoadBehavior", REG_DWORD, &loadBehavior,
                          sizeof loadBehavior) == ERROR_SUCCESS;
-}
-
-bool Logged(const std::vector<std::string>& log, const std::string& line) {
-  return std::find(log.begin(), log.end(), line) != log.end();
 }
 
 // A script host's late-bound start-up: an Application by reference to nothing is refused like

@@ -146,14 +146,7 @@ Dispatch StandInAutomation::Face(const host::ObjectPtr& object) {
 }
 
 host::ObjectPtr StandInAutomation::ObjectOf(const AutoValue& value) {
-  if (value.GetKind() != AutoValue::Kind::Object) {
-    if (value.GetKind() == AutoValue::Kind::Value &&
-        (value.AsVariant().IsEmpty() || value.AsVariant().IsNull())) {
-      return nullptr;
-    }
-    throw ComError::Vb(vberr::TypeMismatch, "Outlook");
-  }
-  const Dispatch& object = value.AsObject();
+  const Dispatch object = win32::MaybeObjectOf(value);
   if (object.IsNothing()) return nullptr;
   if (const auto known = objects_.find(object.Get()); known != objects_.end()) return known->second;
   return host::ObjectPtr(std::make_shared<ForeignObject>(object));

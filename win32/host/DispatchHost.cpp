@@ -22,16 +22,6 @@ namespace {
 constexpr int32_t olNamespace = 1;
 constexpr int32_t kObjectDoesNotSupport = 438;
 
-// An object the host may answer Nothing for (no active window, a cancelled picker).
-Dispatch MaybeObjectOf(const AutoValue& value) {
-  if (value.GetKind() == AutoValue::Kind::Object) return value.AsObject();
-  if (value.GetKind() == AutoValue::Kind::Value &&
-      (value.AsVariant().IsEmpty() || value.AsVariant().IsNull())) {
-    return Dispatch();
-  }
-  throw ComError::Vb(vberr::TypeMismatch);
-}
-
 // Every wrapper of this backend knows its automation object.
 class HostObject {
  public:

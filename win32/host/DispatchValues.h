@@ -29,4 +29,15 @@ inline Dispatch ObjectOf(const AutoValue& value) {
   return Checked(value.AsObject());
 }
 
+// An object the host may answer Nothing for (no active window, a cancelled picker): Nothing
+// and Empty read as Nothing; anything else that is no object is a type mismatch.
+inline Dispatch MaybeObjectOf(const AutoValue& value) {
+  if (value.GetKind() == AutoValue::Kind::Object) return value.AsObject();
+  if (value.GetKind() == AutoValue::Kind::Value &&
+      (value.AsVariant().IsEmpty() || value.AsVariant().IsNull())) {
+    return Dispatch();
+  }
+  throw ComError::Vb(vberr::TypeMismatch);
+}
+
 }  // namespace kov::win32
