@@ -82,9 +82,15 @@ class Controls final : public host::CommandBarControls {
   host::CommandBarControlPtr Item(const std::string& caption) const override {
     // The host finds a control by its caption with "&" and letter case as typed; ours ignores
     // both, so the match is made here over every control.
+    // Only the control found listens to its clicks: connecting a sink to every control passed
+    // over would read the host's type information for each.
     const std::string wanted = Replace(caption, "&", "");
-    for (const host::CommandBarControlPtr& control : All()) {
-      if (TextEquals(Replace(control->Caption(), "&", ""), wanted)) return control;
+    const int32_t count = Count();
+    for (int32_t i = 1; i <= count; ++i) {
+      const Dispatch control = ObjectOf(controls_.Call("Item", {i}));
+      if (TextEquals(Replace(AsText(control.Call("Caption")), "&", ""), wanted)) {
+        return Control::CommandBarControlOver(control, true);
+      }
     }
     throw ComError(vberr::InvalidProcedureCall, "Kovelin",
                    ComError::VbDescription(vberr::InvalidProcedureCall));
