@@ -44,13 +44,9 @@ std::vector<std::string> Tags(const FakeMailHost& host) {
 TEST(AddinScenarioWine, StartEnterAFolderTurnTabsOnAndQuit) {
   CoInitialize(nullptr);
   const std::string folder = ProgramFolder();
-  HMODULE dll = LoadLibraryA((folder + "\\Kovelin.dll").c_str());
-  ASSERT_NE(dll, nullptr);
-  using Fn = HRESULT(STDAPICALLTYPE*)();
-  const auto call = [dll](const char* entry) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll, entry)))();
-  };
-  ASSERT_EQ(call("DllRegisterServer"), S_OK);
+  const kov::wintest::KovelinDll dll;
+  ASSERT_TRUE(dll.Loaded()) << dll.Path();
+  ASSERT_EQ(dll.Call("DllRegisterServer"), S_OK);
   RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Zenquor");  // a first start for this user
   const std::string answers = folder + "\\scenario-answers.txt";
   const std::string transcript = answers + ".transcript";
@@ -132,7 +128,7 @@ TEST(AddinScenarioWine, StartEnterAFolderTurnTabsOnAndQuit) {
     EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnDisconnection 00000000"));
   }
   if (::testing::Test::HasFailure()) std::cout << "What the person saw:\n" << ReadAll(transcript);
-  call("DllUnregisterServer");
+  dll.Call("DllUnregisterServer");
   CoUninitialize();
 }
 

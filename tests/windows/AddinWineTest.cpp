@@ -30,18 +30,12 @@ class AddinWine : public ::testing::Test {
  protected:
   void SetUp() override {
     CoInitialize(nullptr);
-    dll_ = LoadLibraryA((ProgramFolder() + "\\Kovelin.dll").c_str());
-    ASSERT_NE(dll_, nullptr);
-    ASSERT_EQ(Call("DllRegisterServer"), S_OK);
+    ASSERT_TRUE(dll_.Loaded()) << dll_.Path();
+    ASSERT_EQ(dll_.Call("DllRegisterServer"), S_OK);
   }
   void TearDown() override {
-    if (dll_ != nullptr) Call("DllUnregisterServer");
+    dll_.Call("DllUnregisterServer");
     CoUninitialize();
-  }
-  HRESULT Call(const char* entry) {
-    using Fn = HRESULT(STDAPICALLTYPE*)();
-    auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll_, entry)));
-    return fn == nullptr ? E_NOTIMPL : fn();
   }
   // The answers the DLL's scripted user reads, and the file it writes what it showed to.
   std::string Script(const std::string& lines) {
@@ -51,7 +45,7 @@ class AddinWine : public ::testing::Test {
     _putenv_s("KOVELIN_SCRIPTED_USER", path.c_str());
     return path + ".transcript";
   }
-  HMODULE dll_ = nullptr;
+  const kov::wintest::KovelinDll dll_;
 };
 
 // Without the messaging library's session and the safe mail item the add-in cannot keep tabs:
@@ -73,7 +67,7 @@ TEST_F(AddinWine, StartUpWithoutTheMessagingComponentsSaysSoAndAddsNothing) {
     EXPECT_TRUE(host.controls->empty());
     // Other programs reach the add-in's own method through the published object.
     EXPECT_NO_THROW(published.AsObject().Call("CreateTimerTerminate"));
-    EXPECT_EQ(Call("DllCanUnloadNow"), S_FALSE);
+    EXPECT_EQ(dll_.Call("DllCanUnloadNow"), S_FALSE);
 
     // The client still holds the add-in's event sink after the add-in let go of it (a client
     // may release late): the module must stay loaded until the sink is gone.
@@ -85,9 +79,9 @@ TEST_F(AddinWine, StartUpWithoutTheMessagingComponentsSaysSoAndAddsNothing) {
     // As the client does at unload, it lets go of the published object too.
     published = AutoValue();
     FakeAutomation::Of(host.addIn).properties["object"] = Dispatch();
-    EXPECT_EQ(Call("DllCanUnloadNow"), S_FALSE);
+    EXPECT_EQ(dll_.Call("DllCanUnloadNow"), S_FALSE);
     sink = Dispatch();
-    EXPECT_EQ(Call("DllCanUnloadNow"), S_OK);
+    EXPECT_EQ(dll_.Call("DllCanUnloadNow"), S_OK);
   }
   // The add-in let go of the client's events.
   EXPECT_FALSE(FakeAutomation::Of(host.explorers).HasSink());

@@ -52,22 +52,13 @@ class ComServerWine : public ::testing::Test {
  protected:
   void SetUp() override {
     CoInitialize(nullptr);
-    path_ = ProgramFolder() + "\\Kovelin.dll";
-    dll_ = LoadLibraryA(path_.c_str());
-    ASSERT_NE(dll_, nullptr) << path_;
+    ASSERT_TRUE(dll_.Loaded()) << dll_.Path();
   }
   void TearDown() override {
-    if (dll_ != nullptr) Call("DllUnregisterServer");
+    dll_.Call("DllUnregisterServer");
     CoUninitialize();
   }
-  HRESULT Call(const char* entry) {
-    using Fn = HRESULT(STDAPICALLTYPE*)();
-    auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll_, entry)));
-    return fn == nullptr ? E_NOTIMPL : fn();
-  }
-
-  std::string path_;
-  HMODULE dll_ = nullptr;
+  const kov::wintest::KovelinDll dll_;
 };
 
 TEST_F(ComServerWine, RegistrationWritesEveryKeyAndUnregistrationLeavesNothing) {
@@ -77,14 +68,14 @@ TEST_F(ComServerWine, RegistrationWritesEveryKeyAndUnregistrationLeavesNothing) 
   ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, other.c_str(), &created), ERROR_SUCCESS);
   RegCloseKey(created);
 
-  ASSERT_EQ(Call("DllRegisterServer"), S_OK);
+  ASSERT_EQ(dll_.Call("DllRegisterServer"), S_OK);
   for (const kov::win32::ServerClass& c : kServerClasses) {
     const std::string clsid = std::string("CLSID\\") + c.clsid;
     SCOPED_TRACE(c.progId);
     EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, std::string(c.progId) + "\\CLSID", ""), c.clsid);
     EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, clsid + "\\ProgID", ""), c.progId);
     const std::string server = ReadValue(HKEY_CLASSES_ROOT, clsid + "\\InprocServer32", "");
-    EXPECT_TRUE(std::filesystem::equivalent(server, path_)) << server;
+    EXPECT_TRUE(std::filesystem::equivalent(server, dll_.Path())) << server;
     EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, clsid + "\\InprocServer32", "ThreadingModel"),
               "Apartment");
   }
@@ -94,16 +85,16 @@ TEST_F(ComServerWine, RegistrationWritesEveryKeyAndUnregistrationLeavesNothing) 
   EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, addin, "LoadBehavior"), "3");
 
   // Registering twice is what an update does; it must not fail or duplicate anything.
-  EXPECT_EQ(Call("DllRegisterServer"), S_OK);
+  EXPECT_EQ(dll_.Call("DllRegisterServer"), S_OK);
 
-  ASSERT_EQ(Call("DllUnregisterServer"), S_OK);
+  ASSERT_EQ(dll_.Call("DllUnregisterServer"), S_OK);
   for (const auto& [root, key] : kov::win32::OwnedKeys()) {
     EXPECT_FALSE(KeyExists(Root(root), key)) << key;
   }
   EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, other));
   EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, "CLSID"));
   // Unregistering what is not there is not an error.
-  EXPECT_EQ(Call("DllUnregisterServer"), S_OK);
+  EXPECT_EQ(dll_.Call("DllUnregisterServer"), S_OK);
   RegDeleteKeyA(HKEY_CURRENT_USER, other.c_str());
 }
 
@@ -148,8 +139,8 @@ TEST_F(ComServerWine, UnregisteringRemovesTheClientsAddinsKeyOnlyWhenItLeavesItE
       RegCloseKey(created);
     }
 
-    ASSERT_EQ(Call("DllRegisterServer"), S_OK);
-    ASSERT_EQ(Call("DllUnregisterServer"), S_OK);
+    ASSERT_EQ(dll_.Call("DllRegisterServer"), S_OK);
+    ASSERT_EQ(dll_.Call("DllUnregisterServer"), S_OK);
     EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, addins), c.kept);
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, addins + "\\Kovelin.dsrBrastow"));
     if (c.otherAddin != nullptr) {
@@ -164,7 +155,7 @@ TEST_F(ComServerWine, UnregisteringRemovesTheClientsAddinsKeyOnlyWhenItLeavesItE
 }
 
 TEST_F(ComServerWine, TheClientCreatesTheConnectionByProgIdAndConnects) {
-  ASSERT_EQ(Call("DllRegisterServer"), S_OK);
+  ASSERT_EQ(dll_.Call("DllRegisterServer"), S_OK);
   for (const kov::win32::ServerClass& c : kServerClasses) {
     SCOPED_TRACE(c.progId);
     CLSID clsid{};
@@ -204,9 +195,8 @@ TEST_F(ComServerWine, TheClientCreatesTheConnectionByProgIdAndConnects) {
   EXPECT_EQ(connection->OnDisconnection(kov::win32::kExtDmHostShutdown, nullptr), S_OK);
   connection->Release();
 
-  using Fn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
   auto getClassObject =
-      reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll_, "DllGetClassObject")));
+      dll_.Entry<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>("DllGetClassObject");
   ASSERT_NE(getClassObject, nullptr);
   void* factory = nullptr;
   EXPECT_EQ(getClassObject(IID_IDispatch, IID_IClassFactory, &factory), CLASS_E_CLASSNOTAVAILABLE);
@@ -251,7 +241,7 @@ bool ListAddin(const std::string& progId, DWORD loadBehavior) {
 // A script host's late-bound start-up: an Application by reference to nothing is refused like
 // none at all, and a failed start-up arrives described in the exception, as VB's error 91.
 TEST_F(ComServerWine, ALateBoundStartUpFailsWithAnHresultAndTheErrorDescribed) {
-  ASSERT_EQ(Call("DllRegisterServer"), S_OK);
+  ASSERT_EQ(dll_.Call("DllRegisterServer"), S_OK);
   CLSID clsid{};
   ASSERT_EQ(CLSIDFromProgID(L"Kovelin.dsrBrastow", &clsid), S_OK);
   IDispatch* connection = nullptr;
@@ -293,14 +283,14 @@ TEST_F(ComServerWine, ALateBoundStartUpFailsWithAnHresultAndTheErrorDescribed) {
   SysFreeString(info.bstrDescription);
   EXPECT_EQ(application.refs, 1u);  // nothing of the failed start-up holds the Application
   connection->Release();
-  EXPECT_EQ(Call("DllCanUnloadNow"), S_OK);
+  EXPECT_EQ(dll_.Call("DllCanUnloadNow"), S_OK);
 }
 
 // The Application here answers none of the add-in's calls, so start-up fails before anything
 // exists that could log the failure: the client gets it as OnConnection's own error (VB's 91)
 // and leaves the add-in out, and the add-in lets go of everything it had taken.
 TEST_F(ComServerWine, TheMailClientLoadsTheAddinFromItsKeyAndHearsAFailedStartUp) {
-  ASSERT_EQ(Call("DllRegisterServer"), S_OK);
+  ASSERT_EQ(dll_.Call("DllRegisterServer"), S_OK);
   ASSERT_TRUE(ListAddin("Broken.Connect", 3));  // listed to load, but no such class
   ASSERT_TRUE(ListAddin("Idle.Connect", 2));    // listed, not to be loaded at start-up
   Application application;
@@ -319,7 +309,7 @@ TEST_F(ComServerWine, TheMailClientLoadsTheAddinFromItsKeyAndHearsAFailedStartUp
     EXPECT_TRUE(std::none_of(log.begin(), log.end(),
                              [](const std::string& l) { return l.rfind("Idle.", 0) == 0; }));
     EXPECT_EQ(application.refs, before);
-    EXPECT_EQ(Call("DllCanUnloadNow"), S_OK);
+    EXPECT_EQ(dll_.Call("DllCanUnloadNow"), S_OK);
   }
   EXPECT_EQ(application.refs, 1u);
   for (const char* name : {"Broken.Connect", "Idle.Connect"}) {

@@ -1,5 +1,6 @@
-// What the Windows session tests read back: files beside the test programs (where Kovelin.dll
-// lies), the add-in's per-folder answers in the registry and the mail client's call log.
+// What the Windows tests of Kovelin.dll share: the DLL beside the test programs and its server
+// entry points, files there, the add-in's per-folder answers in the registry and the mail
+// client's call log.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +19,31 @@ inline std::string ProgramFolder() {
   const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
   return std::filesystem::path(std::string(path, length)).parent_path().string();
 }
+
+// Kovelin.dll loaded from the test program's folder, as the client loads it, and kept loaded: the
+// add-in keeps its state for the life of the process.
+class KovelinDll {
+ public:
+  KovelinDll() : path_(ProgramFolder() + "\\Kovelin.dll"), module_(LoadLibraryA(path_.c_str())) {}
+  bool Loaded() const { return module_ != nullptr; }
+  const std::string& Path() const { return path_; }
+  // An exported function by name; null when there is none.
+  template <typename Fn>
+  Fn Entry(const char* name) const {
+    return module_ == nullptr
+               ? nullptr
+               : reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+  }
+  // DllRegisterServer, DllUnregisterServer, DllCanUnloadNow; E_NOTIMPL when missing.
+  HRESULT Call(const char* entry) const {
+    const auto fn = Entry<HRESULT(STDAPICALLTYPE*)()>(entry);
+    return fn == nullptr ? E_NOTIMPL : fn();
+  }
+
+ private:
+  std::string path_;
+  HMODULE module_;
+};
 
 inline std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -121,9 +121,8 @@ class StandInSessionWine : public ::testing::Test {
         return automation_->Face(classes_.CreateObject(made));
       });
     }
-    dll_ = LoadLibraryA((folder_ + "\\Kovelin.dll").c_str());
-    ASSERT_NE(dll_, nullptr);
-    ASSERT_EQ(Call("DllRegisterServer"), S_OK);
+    ASSERT_TRUE(dll_.Loaded()) << dll_.Path();
+    ASSERT_EQ(dll_.Call("DllRegisterServer"), S_OK);
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Zenquor");  // a first start for this user
     std::remove(makerLog_.c_str());
     std::ofstream(answers_, std::ios::binary) << kAnswers;
@@ -142,14 +141,10 @@ class StandInSessionWine : public ::testing::Test {
     if (HasFailure()) std::cout << "What the person saw:\n" << ReadAll(transcript_);
     DestroyWindow(gPings.window);
     gPings = Pings{};
-    if (dll_ != nullptr) Call("DllUnregisterServer");
+    dll_.Call("DllUnregisterServer");
     processClasses_.reset();
     automation_.reset();
     CoUninitialize();
-  }
-  HRESULT Call(const char* entry) {
-    using Fn = HRESULT(STDAPICALLTYPE*)();
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll_, entry)))();
   }
   bool Saw(const std::string& text, kov::wintest::MailClient& client) {
     return client.PumpUntil([&] { return ReadAll(transcript_).find(text) != std::string::npos; },
@@ -177,7 +172,7 @@ class StandInSessionWine : public ::testing::Test {
   const std::string transcript_ = answers_ + ".transcript";
   // The maker's library keeps its log in the folder the add-in gives it: the DLL's own.
   const std::string makerLog_ = folder_ + "/LibZenquor.log";
-  HMODULE dll_ = nullptr;
+  const kov::wintest::KovelinDll dll_;
   OutlookStandIn standIn_{kov::outlook::BuildSampleStore(), {}};
   kov::host::ClassRegistry classes_;
   kov::host::ScopedClassRegistry scopedClasses_{classes_};

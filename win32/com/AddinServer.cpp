@@ -20,6 +20,7 @@
 #include "win32/com/ServerRegistration.h"
 #include "win32/host/DispatchHost.h"
 #include "win32/host/VariantBridge.h"
+#include "win32/host/WithoutTypeInfo.h"
 
 namespace kov::win32 {
 namespace {
@@ -74,7 +75,7 @@ class Counted {
 // object keeps the add-in's object alive for as long as the client holds it. Their window side is
 // not part of the Windows build yet; until it is they have no members, so creating or holding one
 // succeeds and using a member fails cleanly.
-class AddinObject final : public IDispatch, private Counted {
+class AddinObject final : public WithoutTypeInfo<IDispatch>, private Counted {
  public:
   explicit AddinObject(host::ObjectPtr object = nullptr) : object_(std::move(object)) {}
 
@@ -90,15 +91,6 @@ class AddinObject final : public IDispatch, private Counted {
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
   ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (count == nullptr) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info != nullptr) *info = nullptr;
-    return DISP_E_BADINDEX;
-  }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID,
                                           DISPID* ids) override {
     if (ids != nullptr) {
@@ -126,7 +118,7 @@ class AddinObject final : public IDispatch, private Counted {
 // The connection object: the COM face of the add-in's own connection object (dsrBrastow), which
 // reaches the client's Application through the late-binding backend. Every call is passed on
 // inside a guard, so whatever the add-in does, the client gets an HRESULT back.
-class Connection final : public IExtensibility2, private Counted {
+class Connection final : public WithoutTypeInfo<IExtensibility2>, private Counted {
  public:
   ~Connection() override { LetGo(); }  // released without a disconnection
 
@@ -144,15 +136,6 @@ class Connection final : public IExtensibility2, private Counted {
   ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
   ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
 
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (count == nullptr) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info != nullptr) *info = nullptr;
-    return DISP_E_BADINDEX;
-  }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
                                           DISPID* ids) override {
     if (names == nullptr || ids == nullptr) return E_POINTER;

@@ -22,6 +22,19 @@ namespace {
 constexpr int32_t olNamespace = 1;
 constexpr int32_t kObjectDoesNotSupport = 438;
 
+// Every member of a host collection once, in its order: item(1) to item(Count).
+template <typename T, typename Collection, typename ItemAt>
+std::vector<T> EachOf(const Collection& collection, ItemAt item) {
+  std::vector<T> all;
+  const int32_t count = collection.Count();
+  for (int32_t i = 1; i <= count; ++i) all.push_back(item(i));
+  return all;
+}
+template <typename T, typename Collection>
+std::vector<T> EachOf(const Collection& collection) {
+  return EachOf<T>(collection, [&collection](int32_t i) { return collection.Item(i); });
+}
+
 // Every wrapper of this backend knows its automation object.
 class HostObject {
  public:
@@ -110,12 +123,7 @@ class Items final : public host::Items, public HostObject {
   host::ItemPtr Item(int32_t index) const override {
     return host::ItemPtr(Wrap<win32::Item>(ObjectOf(object_.Call("Item", {index}))));
   }
-  std::vector<host::ItemPtr> All() const override {
-    std::vector<host::ItemPtr> all;
-    const int32_t count = Count();
-    for (int32_t i = 1; i <= count; ++i) all.push_back(Item(i));
-    return all;
-  }
+  std::vector<host::ItemPtr> All() const override { return EachOf<host::ItemPtr>(*this); }
   // A host without the call answers 438 from its dispatch, as the interface promises.
   std::vector<int64_t> CountRestricted(const std::vector<std::string>& filters,
                                        const std::string& common) const override {
@@ -162,12 +170,7 @@ class Views final : public host::Views, public HostObject {
   host::ViewPtr Item(const std::string& name) const override {
     return host::ViewPtr(Wrap<View>(ObjectOf(object_.Call("Item", {name}))));
   }
-  std::vector<host::ViewPtr> All() const override {
-    std::vector<host::ViewPtr> all;
-    const int32_t count = Count();
-    for (int32_t i = 1; i <= count; ++i) all.push_back(Item(i));
-    return all;
-  }
+  std::vector<host::ViewPtr> All() const override { return EachOf<host::ViewPtr>(*this); }
 };
 
 // ---- folders --------------------------------------------------------------------------------
@@ -204,12 +207,7 @@ class Folders final : public host::Folders, public HostObject {
   host::FolderPtr Item(const std::string& name) const override {
     return FolderOver(ObjectOf(object_.Call("Item", {name})));
   }
-  std::vector<host::FolderPtr> All() const override {
-    std::vector<host::FolderPtr> all;
-    const int32_t count = Count();
-    for (int32_t i = 1; i <= count; ++i) all.push_back(Item(i));
-    return all;
-  }
+  std::vector<host::FolderPtr> All() const override { return EachOf<host::FolderPtr>(*this); }
 };
 
 Ref<host::Folders> Folder::Folders() const {
@@ -348,11 +346,8 @@ class Explorers final : public host::Explorers, public HostObject {
   }
   int32_t Count() const override { return AsLong(object_.Call("Count")); }
   std::vector<host::ExplorerPtr> All() const override {
-    std::vector<host::ExplorerPtr> all;
-    const int32_t count = Count();
-    for (int32_t i = 1; i <= count; ++i)
-      all.push_back(ExplorerOver(ObjectOf(object_.Call("Item", {i}))));
-    return all;
+    return EachOf<host::ExplorerPtr>(
+        *this, [this](int32_t i) { return ExplorerOver(ObjectOf(object_.Call("Item", {i}))); });
   }
 
  private:

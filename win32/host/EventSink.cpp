@@ -9,6 +9,7 @@
 #include <map>
 
 #include "win32/host/VariantBridge.h"
+#include "win32/host/WithoutTypeInfo.h"
 
 namespace kov::win32 {
 
@@ -36,7 +37,7 @@ std::string Lower(const std::string& text) {
 
 // The COM object the source calls. It shares the handler table with its EventSink, so a
 // source that calls after the sink is gone finds an empty table, never freed memory.
-class SinkObject final : public IDispatch {
+class SinkObject final : public WithoutTypeInfo<IDispatch> {
  public:
   SinkObject(IID iid, std::shared_ptr<EventSink::Handlers> handlers)
       : iid_(iid), handlers_(std::move(handlers)) {
@@ -60,15 +61,6 @@ class SinkObject final : public IDispatch {
     const ULONG left = --refs_;
     if (left == 0) delete this;
     return left;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (count == nullptr) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info != nullptr) *info = nullptr;
-    return DISP_E_BADINDEX;
   }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
     return E_NOTIMPL;
