@@ -311,8 +311,13 @@ test("keys, the tab menu, Ctrl and Shift selection and the view box", async () =
 
   const views = await page.locator("select[data-role=view] option").allInnerTexts();
   await page.locator("select[data-role=view]").selectOption(views[1]);
-  await page.waitForFunction((v) => document.querySelector("select[data-role=view]").value === v, views[1]);
-  assert.equal((await state()).folder.view, views[1]);
+  // The box changes at once; the add-in switches the view when its queued action is taken.
+  await page.waitForFunction(async (v) => {
+    const token = new URLSearchParams(location.search).get("token");
+    const shown = await (await fetch("api/state", { headers: { "X-Kovelin-Token": token } })).json();
+    return shown.folder.view === v;
+  }, views[1], { timeout: 15000 });
+  assert.equal(await page.locator("select[data-role=view]").inputValue(), views[1]);
   const script = await transcript();
   for (const line of ["key alt+*", "key alt+/", "tab-menu top 2", 'menu "&Manage this Tab Bar..."',
                       "view " + (views[1].includes(" ") ? `"${views[1]}"` : views[1])]) {
