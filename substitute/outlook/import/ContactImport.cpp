@@ -1,6 +1,7 @@
 #include "outlook/import/ContactImport.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -54,6 +55,22 @@ bool IsPropertyLine(std::string_view line) {
   }
 }
 
+// Inside a quoted-printable value the library reads a folded line as a property line of its own,
+// and reads through a null pointer when the part before its colon holds two dots with nothing or
+// only semicolons between them ("soon..." in a folded note), or parameters with more than one dot.
+bool IsSafeFoldedLine(std::string_view line) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  const std::string_view head = line.substr(0, line.find(':'));
+  const size_t semicolon = head.find(';');
+  if (semicolon != std::string_view::npos &&
+      std::count(head.begin() + semicolon, head.end(), '.') > 1) {
+    return false;
+  }
+  std::string dots;
+  std::remove_copy(head.begin(), head.end(), std::back_inserter(dots), ';');
+  return dots.find("..") == std::string::npos;
+}
+
 // Cards are cut apart before the library sees them, so that a card it cannot read is skipped
 // alone and named by where it starts.
 std::vector<Card> SplitCards(std::string_view bytes) {
@@ -87,9 +104,9 @@ std::vector<Card> SplitCards(std::string_view bytes) {
     // The library ends a line at a lone carriage return too, which would make the rest of the
     // line a property of its own that was never checked.
     const bool loneReturn = content.find('\r') != std::string_view::npos;
-    if (!content.empty() &&
-        (loneReturn || (!continued && !softBreak && !IsPropertyLine(content))) &&
-        card.badLine == 0) {
+    const bool unreadable = continued ? quotedPrintable && !softBreak && !IsSafeFoldedLine(content)
+                                      : !softBreak && !IsPropertyLine(content);
+    if (!content.empty() && (loneReturn || unreadable) && card.badLine == 0) {
       card.badLine = lineNumber;
     }
     card.bytes.append(content);

@@ -111,6 +111,32 @@ TEST(ContactImportTest, OnlyAQuotedPrintableValueGoesOnAfterALineEndingInEquals)
   EXPECT_EQ(result.skipped[0].why, "line 8 is not a vCard property");
 }
 
+TEST(ContactImportTest, AFoldedQuotedPrintableLineTheLibraryCannotReadSkipsItsCardAlone) {
+  // The library reads such a fold as a property line; these shapes made it read through a null
+  // pointer, the others it reads.
+  const struct {
+    const char* fold;
+    bool read;
+  } cases[] = {{" soon...", false}, {"\t..", false},  {" a;b.c.d", false}, {" .;.", false},
+               {" a.b..c", false},  {" soon.", true}, {" a.b;c.d", true},  {" x:a..", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fold);
+    const std::string text =
+        std::string("BEGIN:VCARD\r\nFN:Anna\r\nNOTE;QUOTED-PRINTABLE:see you\r\n") + c.fold +
+        "\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Good\r\nEND:VCARD\r\n";
+    const ImportedItems result = ParseVCards(text);
+    ASSERT_EQ(result.items.size(), c.read ? 2u : 1u);
+    EXPECT_EQ(Text(result.items.back(), Prop::FullName), "Good");
+    if (c.read) continue;
+    ASSERT_EQ(result.skipped.size(), 1u);
+    EXPECT_EQ(result.skipped[0].why, "line 4 is not a vCard property");
+  }
+  // A line after a soft break is the value going on, not a property.
+  EXPECT_EQ(
+      ParseVCards("BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Anna=\r\n..\r\nEND:VCARD\r\n").items.size(),
+      1u);
+}
+
 TEST(ContactImportTest, ACardWhoseParametersHoldOneDotIsStillRead) {
   const ImportedItems result =
       ParseVCards("BEGIN:VCARD\r\nFN:Anna\r\nEMAIL;X-LABEL=a.b:anna@example.at\r\nEND:VCARD\r\n");
