@@ -102,11 +102,13 @@ std::vector<Card> SplitCards(std::string_view bytes) {
           UCase(content.substr(0, content.find(':'))).find("QUOTED-PRINTABLE") != std::string::npos;
     }
     // The library ends a line at a lone carriage return too, which would make the rest of the
-    // line a property of its own that was never checked.
-    const bool loneReturn = content.find('\r') != std::string_view::npos;
+    // line a property of its own that was never checked; and it drops NUL bytes, so that the line
+    // it reads is not the one checked ("QUOTED-PRIN\0TABLE" is an encoding to it).
+    const bool readOtherwise =
+        content.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos;
     const bool unreadable = continued ? quotedPrintable && !softBreak && !IsSafeFoldedLine(content)
                                       : !softBreak && !IsPropertyLine(content);
-    if (!content.empty() && (loneReturn || unreadable) && card.badLine == 0) {
+    if (!content.empty() && (readOtherwise || unreadable) && card.badLine == 0) {
       card.badLine = lineNumber;
     }
     card.bytes.append(content);

@@ -131,6 +131,13 @@ TEST(ContactImportTest, AFoldedQuotedPrintableLineTheLibraryCannotReadSkipsItsCa
     ASSERT_EQ(result.skipped.size(), 1u);
     EXPECT_EQ(result.skipped[0].why, "line 4 is not a vCard property");
   }
+  // The library drops a NUL byte, and so reads the encoding this check would not see.
+  constexpr char kHidden[] =
+      "BEGIN:VCARD\r\nFN:Anna\r\nNOTE;QUOTED-PRIN\0TABLE:see you\r\n ..\r\nEND:VCARD\r\n";
+  const ImportedItems hidden = ParseVCards(std::string_view(kHidden, sizeof kHidden - 1));
+  EXPECT_TRUE(hidden.items.empty());
+  ASSERT_EQ(hidden.skipped.size(), 1u);
+  EXPECT_EQ(hidden.skipped[0].why, "line 3 is not a vCard property");
   // A line after a soft break is the value going on, not a property.
   EXPECT_EQ(
       ParseVCards("BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Anna=\r\n..\r\nEND:VCARD\r\n").items.size(),
