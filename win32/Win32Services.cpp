@@ -236,10 +236,9 @@ class Win32Modules : public os::ModuleApi {
   // taken as it is.
   os::LibraryHandle OpenLibrary(const std::string& fileName) override {
     if (fileName.find_first_of("\\/:") == std::string::npos) {
-      const std::string own = ModulePath(AddinModule());
-      const size_t folderEnd = own.find_last_of("\\/");
-      if (folderEnd != std::string::npos) {
-        const std::string beside = own.substr(0, folderEnd + 1) + fileName;
+      const std::string folder = os::FolderOf(ModulePath(AddinModule()));
+      if (!folder.empty()) {
+        const std::string beside = folder + "\\" + fileName;
         if (HMODULE library = LoadLibraryA(ToAnsi(beside).c_str())) {
           return reinterpret_cast<os::LibraryHandle>(library);
         }

@@ -1,9 +1,12 @@
 #include "ProcessClasses.h"
 
+#include "win32/host/VariantBridge.h"
+
 namespace kov::wintest {
 namespace {
 
 using win32::Dispatch;
+using win32::GuidText;
 
 class Factory final : public IClassFactory {
  public:
@@ -40,14 +43,6 @@ class Factory final : public IClassFactory {
   std::function<Dispatch()> make_;
   ULONG refs_ = 1;
 };
-
-std::string GuidText(const GUID& guid) {
-  wchar_t wide[64] = {};
-  StringFromGUID2(guid, wide, 64);
-  std::string text;
-  for (const wchar_t* c = wide; *c != 0; ++c) text += static_cast<char>(*c);
-  return text;
-}
 
 }  // namespace
 

@@ -361,14 +361,6 @@ class ClassFactory final : public IClassFactory, private Counted {
   const ServerClass& class_;
 };
 
-std::string ClassIdText(REFCLSID clsid) {
-  wchar_t wide[64] = {};
-  if (StringFromGUID2(clsid, wide, 64) == 0) return "";
-  std::string text;
-  for (const wchar_t* c = wide; *c != 0; ++c) text += static_cast<char>(*c);
-  return text;
-}
-
 std::string ServerPath(const Win32Os& os) {
   const os::ModuleApi& modules = *os.Services().modules;
   return modules.ModulePath(modules.AddinModule());
@@ -384,7 +376,7 @@ HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** out
   return Guarded([&]() -> HRESULT {
     if (out == nullptr) return E_POINTER;
     *out = nullptr;
-    const std::string requested = ClassIdText(clsid);
+    const std::string requested = GuidText(clsid);
     for (const ServerClass& serverClass : kServerClasses) {
       if (_stricmp(requested.c_str(), serverClass.clsid) != 0) continue;
       auto* factory = new ClassFactory(serverClass);

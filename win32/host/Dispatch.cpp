@@ -39,6 +39,12 @@ void ReleaseModuleUser() { --gModuleUsers; }
 
 std::string FromBstr(BSTR text) { return ToUtf8(text, text != nullptr ? SysStringLen(text) : 0); }
 
+std::string GuidText(REFGUID guid) {
+  wchar_t wide[64] = {};
+  const int chars = StringFromGUID2(guid, wide, 64);
+  return chars > 1 ? ToUtf8(wide, static_cast<UINT>(chars - 1)) : "";
+}
+
 namespace {
 
 std::wstring ToWide(const std::string& utf8) {

@@ -17,9 +17,6 @@ class Control final : public host::CommandBarControl {
   Control(Dispatch control, bool listen) : control_(Checked(control)) {
     if (!listen) return;
     sink_.On("Click", [this](std::vector<AutoValue>& args) {
-      // A handler may let go of the last reference to this control; the rest still run.
-      const auto alive = self_.lock();
-      if (!alive) return;
       // Click(Ctrl, CancelDefault): the control the host names, and its cancel flag by reference.
       host::CommandBarControlPtr ctrl =
           args.size() > 0 && args[0].GetKind() == AutoValue::Kind::Object
@@ -38,7 +35,7 @@ class Control final : public host::CommandBarControl {
 
   static host::CommandBarControlPtr CommandBarControlOver(const Dispatch& control, bool listen) {
     auto made = std::make_shared<Control>(control, listen);
-    made->self_ = made;
+    made->sink_.HoldWhileRaising(made);
     return host::CommandBarControlPtr(made);
   }
 
@@ -68,7 +65,6 @@ class Control final : public host::CommandBarControl {
 
  private:
   Dispatch control_;
-  std::weak_ptr<Control> self_;  // held while an event is raised
   EventSink sink_;
   std::string picture_;
   std::string mask_;
@@ -147,9 +143,7 @@ class Bar final : public host::CommandBar {
 class Bars final : public host::CommandBars {
  public:
   explicit Bars(Dispatch bars) : bars_(Checked(bars)) {
-    sink_.On("OnUpdate", [this](std::vector<AutoValue>&) {
-      if (const auto alive = self_.lock()) OnUpdate.Raise();
-    });
+    sink_.On("OnUpdate", [this](std::vector<AutoValue>&) { OnUpdate.Raise(); });
     try {
       sink_.Connect(bars_);
     } catch (const ComError&) {
@@ -160,7 +154,7 @@ class Bars final : public host::CommandBars {
 
   static Ref<host::CommandBars> Over(const Dispatch& bars) {
     auto made = std::make_shared<Bars>(bars);
-    made->self_ = made;
+    made->sink_.HoldWhileRaising(made);
     return Ref<host::CommandBars>(made);
   }
 
@@ -170,7 +164,6 @@ class Bars final : public host::CommandBars {
 
  private:
   Dispatch bars_;
-  std::weak_ptr<Bars> self_;  // held while an event is raised
   EventSink sink_;
 };
 

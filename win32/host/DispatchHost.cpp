@@ -4,6 +4,7 @@
 
 #include <oaidl.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <typeindex>
@@ -41,18 +42,12 @@ class HostObject {
   explicit HostObject(Dispatch object) : object_(Checked(object)) {}
   virtual ~HostObject() = default;
   const Dispatch& Object() const { return object_; }
-  void SetSelf(std::weak_ptr<const void> self) { self_ = std::move(self); }
+  // Told the wrapper's own reference once it is made; a wrapper with events holds it while
+  // they are raised.
+  virtual void Made(std::weak_ptr<const void>) {}
 
  protected:
-  // Held while an event of the host is raised: a handler may let go of the last reference to
-  // this wrapper, and the handlers after it still run on a live object. Null once the wrapper
-  // is going away, when the event is not raised.
-  std::shared_ptr<const void> KeepAlive() const { return self_.lock(); }
-
   Dispatch object_;
-
- private:
-  std::weak_ptr<const void> self_;
 };
 
 // COM identity is the IUnknown pointer; the same host object handed out twice (the active
@@ -71,15 +66,25 @@ std::map<std::pair<IUnknown*, std::type_index>, std::weak_ptr<host::ComObject>>&
   return wrappers;
 }
 
+// Drops the entries of wrappers gone once the table has doubled since the last sweep: a sweep
+// at every wrap would make wrapping every item of a folder quadratic.
+void SweepWrappers() {
+  static size_t sweepAt = 64;
+  auto& wrappers = Wrappers();
+  if (wrappers.size() < sweepAt) return;
+  std::erase_if(wrappers, [](const auto& entry) { return entry.second.expired(); });
+  sweepAt = std::max<size_t>(64, wrappers.size() * 2);
+}
+
 template <typename Wrapper>
 std::shared_ptr<Wrapper> Wrap(const Dispatch& object) {
   const Dispatch checked = Checked(object);
   auto& wrappers = Wrappers();
-  std::erase_if(wrappers, [](const auto& entry) { return entry.second.expired(); });
+  SweepWrappers();
   const auto key = std::make_pair(IdentityOf(checked), std::type_index(typeid(Wrapper)));
   if (auto known = wrappers[key].lock()) return std::static_pointer_cast<Wrapper>(known);
   auto made = std::make_shared<Wrapper>(checked);
-  made->SetSelf(made);
+  made->Made(made);
   wrappers[key] = made;
   return made;
 }
@@ -238,8 +243,7 @@ class NameSpace final : public host::NameSpace, public HostObject {
  public:
   explicit NameSpace(Dispatch object) : HostObject(std::move(object)) {
     sink_.On("OptionsPagesAdd", [this](std::vector<AutoValue>& args) {
-      const auto alive = KeepAlive();
-      if (!alive || args.size() < 2) return;
+      if (args.size() < 2) return;
       Ref<host::PropertyPages> pages(Wrap<PropertyPages>(ObjectOf(args[0])));
       OptionsPagesAdd.Raise(pages, FolderOver(ObjectOf(args[1])));
     });
@@ -260,6 +264,8 @@ class NameSpace final : public host::NameSpace, public HostObject {
     return picked.IsNothing() ? nullptr : FolderOver(picked);
   }
 
+  void Made(std::weak_ptr<const void> self) override { sink_.HoldWhileRaising(std::move(self)); }
+
  private:
   EventSink sink_;
 };
@@ -276,24 +282,16 @@ host::ObjectPtr ParentOver(const Dispatch& parent) {
 class Explorer final : public host::Explorer, public HostObject {
  public:
   explicit Explorer(Dispatch object) : HostObject(std::move(object)) {
-    sink_.On("Activate", [this](std::vector<AutoValue>&) {
-      if (const auto alive = KeepAlive()) Activate.Raise();
-    });
+    sink_.On("Activate", [this](std::vector<AutoValue>&) { Activate.Raise(); });
     sink_.On("BeforeFolderSwitch", [this](std::vector<AutoValue>& args) {
-      const auto alive = KeepAlive();
-      if (!alive) return;
       // BeforeFolderSwitch(NewFolder, Cancel): a folder outside the stores arrives as Nothing.
       const Dispatch next = args.empty() ? Dispatch() : MaybeObjectOf(args[0]);
       bool cancel = args.size() > 1 && AsBool(args[1]);
       BeforeFolderSwitch.Raise(next.IsNothing() ? nullptr : FolderOver(next), cancel);
       if (args.size() > 1) args[1] = AutoValue(Variant(cancel));
     });
-    sink_.On("ViewSwitch", [this](std::vector<AutoValue>&) {
-      if (const auto alive = KeepAlive()) ViewSwitch.Raise();
-    });
-    sink_.On("Close", [this](std::vector<AutoValue>&) {
-      if (const auto alive = KeepAlive()) Close.Raise();
-    });
+    sink_.On("ViewSwitch", [this](std::vector<AutoValue>&) { ViewSwitch.Raise(); });
+    sink_.On("Close", [this](std::vector<AutoValue>&) { Close.Raise(); });
     try {
       sink_.Connect(object_);
     } catch (const ComError&) {
@@ -327,6 +325,8 @@ class Explorer final : public host::Explorer, public HostObject {
   // yet: the window shows as one without a page.
   Ref<host::HtmlDocument> Page() const override { return nullptr; }
 
+  void Made(std::weak_ptr<const void> self) override { sink_.HoldWhileRaising(std::move(self)); }
+
  private:
   EventSink sink_;
 };
@@ -335,8 +335,7 @@ class Explorers final : public host::Explorers, public HostObject {
  public:
   explicit Explorers(Dispatch object) : HostObject(std::move(object)) {
     sink_.On("NewExplorer", [this](std::vector<AutoValue>& args) {
-      const auto alive = KeepAlive();
-      if (alive && !args.empty()) NewExplorer.Raise(ExplorerOver(ObjectOf(args[0])));
+      if (!args.empty()) NewExplorer.Raise(ExplorerOver(ObjectOf(args[0])));
     });
     try {
       sink_.Connect(object_);
@@ -349,6 +348,8 @@ class Explorers final : public host::Explorers, public HostObject {
     return EachOf<host::ExplorerPtr>(
         *this, [this](int32_t i) { return ExplorerOver(ObjectOf(object_.Call("Item", {i}))); });
   }
+
+  void Made(std::weak_ptr<const void> self) override { sink_.HoldWhileRaising(std::move(self)); }
 
  private:
   EventSink sink_;

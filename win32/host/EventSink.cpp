@@ -16,6 +16,8 @@ namespace kov::win32 {
 struct EventSink::Handlers {
   std::map<std::string, Handler> byName;  // keyed by the name in lower case
   std::map<DISPID, std::string> names;    // filled when connecting
+  std::weak_ptr<const void> owner;
+  bool owned = false;
 };
 
 namespace {
@@ -76,6 +78,8 @@ class SinkObject final : public WithoutTypeInfo<IDispatch> {
       SinkObject* self;
       ~Releaser() { self->Release(); }
     } releaser{this};
+    std::shared_ptr<const void> owner;
+    if (handlers->owned && !(owner = handlers->owner.lock())) return S_OK;  // going away
     try {
       const auto name = handlers->names.find(id);
       if (name == handlers->names.end()) return S_OK;  // an event nobody listens to
@@ -151,6 +155,11 @@ EventSink::~EventSink() { Disconnect(); }
 
 void EventSink::On(const std::string& eventName, Handler handler) {
   handlers_->byName[Lower(eventName)] = std::move(handler);
+}
+
+void EventSink::HoldWhileRaising(std::weak_ptr<const void> owner) {
+  handlers_->owner = std::move(owner);
+  handlers_->owned = true;
 }
 
 void EventSink::Connect(const Dispatch& source) {

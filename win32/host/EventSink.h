@@ -29,6 +29,11 @@ class EventSink {
   // Handlers are given before connecting; a later one replaces an earlier one of the same name.
   void On(const std::string& eventName, Handler handler);
 
+  // The object that holds this sink is kept alive while one of its handlers runs: a handler may
+  // let go of the last reference to it, and the handlers after it still run on a live object.
+  // Once that object is going away its events are no longer raised.
+  void HoldWhileRaising(std::weak_ptr<const void> owner);
+
   // Connects to the source's connection point whose event interface, found in the source's type
   // library, declares every event a handler was given for. Raises 91 for an unset source and
   // 459 ("Object or class does not support the set of events") when no interface fits.

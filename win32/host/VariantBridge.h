@@ -35,5 +35,7 @@ HRESULT ToFailure(const ComError& error, EXCEPINFO* info) noexcept;
 // UTF-8 into a new BSTR the caller frees, and back.
 BSTR ToBstr(const std::string& utf8);
 std::string FromBstr(BSTR text);
+// A GUID in registry form, "{8D4B06C2-...}"; empty when it cannot be written.
+std::string GuidText(REFGUID guid);
 
 }  // namespace kov::win32
