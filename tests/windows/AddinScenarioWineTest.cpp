@@ -31,8 +31,6 @@ using kov::wintest::Logged;
 using kov::wintest::ProgramFolder;
 using kov::wintest::ReadAll;
 
-constexpr unsigned kPatienceMs = 20000;
-
 std::vector<std::string> Tags(const FakeMailHost& host) {
   std::vector<std::string> tags;
   for (const Dispatch& control : *host.controls) {
@@ -76,12 +74,10 @@ TEST(AddinScenarioWine, StartEnterAFolderTurnTabsOnAndQuit) {
 
     // Entering a folder the first time asks; "No" is written for that folder.
     EXPECT_TRUE(host.SwitchTo("Tasks"));
-    EXPECT_TRUE(client.PumpUntil(
-        [&] { return ReadAll(transcript).find("\"Tasks\" folder?") != std::string::npos; },
-        kPatienceMs))
-        << ReadAll(transcript);
-    EXPECT_TRUE(
-        client.PumpUntil([] { return FolderSetting("EID-TasksQuick") == "0"; }, kPatienceMs))
+    EXPECT_TRUE(client.PumpUntil([&] {
+      return ReadAll(transcript).find("\"Tasks\" folder?") != std::string::npos;
+    })) << ReadAll(transcript);
+    EXPECT_TRUE(client.PumpUntil([] { return FolderSetting("EID-TasksQuick") == "0"; }))
         << FolderSetting("EID-TasksQuick");
 
     // "Tab&s" in the Inbox turns its home page on.
@@ -89,8 +85,7 @@ TEST(AddinScenarioWine, StartEnterAFolderTurnTabsOnAndQuit) {
     EXPECT_TRUE(host.ClickControl("KovelinEnable"));
     const Dispatch inbox = host.Folder("Inbox");
     EXPECT_TRUE(client.PumpUntil(
-        [&] { return FakeMailHost::Prop(inbox, "webviewon") == AutoValue(Variant(true)); },
-        kPatienceMs));
+        [&] { return FakeMailHost::Prop(inbox, "webviewon") == AutoValue(Variant(true)); }));
     EXPECT_NE(FakeMailHost::Prop(inbox, "webviewurl")
                   .AsVariant()
                   .ToString()

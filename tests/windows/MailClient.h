@@ -31,8 +31,10 @@ class MailClient {
   void Quit();
 
   // Dispatches window messages, as the client's UI thread does between the person's actions,
-  // until `done` answers true or `timeoutMs` passes; answers whether `done` was reached.
-  bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs);
+  // until `done` answers true or `timeoutMs` passes; answers whether `done` was reached. The
+  // default is long enough for an analysis under Wine on a busy machine.
+  static constexpr unsigned kPatienceMs = 20000;
+  bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs = kPatienceMs);
   // The message the client is dispatching now, or null between messages: a window procedure
   // that runs while another message is being dispatched was reached by someone else's pump.
   const MSG* Dispatching() const { return dispatching_; }

@@ -111,6 +111,28 @@ bool IsText(const AutoValue& value) {
          value.AsVariant().GetKind() == Variant::Kind::String;
 }
 
+// A host collection's Count and Item: by position from 1, and by name where the collection
+// names its members. One that only lists them is indexed over that list, as the host raises 5 for
+// a position outside it.
+template <typename Collection, typename Face>
+void CollectionOf(FakeAutomation& face, Collection* collection, Face faceOf) {
+  ReadOnly(face, "count", [collection] { return collection->Count(); });
+  face.methods["item"] = [collection, faceOf](Args& args) {
+    if constexpr (requires { collection->Item(std::string()); }) {
+      if (IsText(args.at(0))) return AutoValue(faceOf(collection->Item(TextArg(args, 0))));
+    }
+    if constexpr (requires { collection->Item(int32_t{1}); }) {
+      return AutoValue(faceOf(collection->Item(LongArg(args, 0))));
+    } else {
+      const auto all = collection->All();
+      const int32_t index = LongArg(args, 0);
+      if (index < 1 || index > static_cast<int32_t>(all.size()))
+        throw ComError::Vb(vberr::InvalidProcedureCall, "Outlook");
+      return AutoValue(faceOf(all[static_cast<size_t>(index - 1)]));
+    }
+  };
+}
+
 }  // namespace
 
 StandInAutomation::StandInAutomation(outlook::OutlookStandIn& standIn) : standIn_(standIn) {}
@@ -194,14 +216,7 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
     auto* w = const_cast<host::Explorers*>(windows);
     Dispatch made = FakeAutomation::Make({{L"NewExplorer", kNewExplorer, {L"Explorer"}}});
     auto& f = FakeAutomation::Of(made);
-    ReadOnly(f, "count", [w] { return w->Count(); });
-    f.methods["item"] = [w, face](Args& args) {
-      const auto all = w->All();
-      const int32_t index = LongArg(args, 0);
-      if (index < 1 || index > static_cast<int32_t>(all.size()))
-        throw ComError::Vb(vberr::InvalidProcedureCall, "Outlook");
-      return AutoValue(face(all[static_cast<size_t>(index - 1)]));
-    };
+    CollectionOf(f, w, face);
     const int id = w->NewExplorer.Connect([&f, face](const host::ExplorerPtr& window) {
       FireObjects(f, kNewExplorer, {face(window)});
     });
@@ -281,11 +296,7 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
   if (auto folders = dynamic_cast<const host::Folders*>(raw)) {
     Dispatch made = FakeAutomation::Make();
     auto& f = FakeAutomation::Of(made);
-    ReadOnly(f, "count", [folders] { return folders->Count(); });
-    f.methods["item"] = [folders, face](Args& args) {
-      return AutoValue(IsText(args.at(0)) ? face(folders->Item(TextArg(args, 0)))
-                                          : face(folders->Item(LongArg(args, 0))));
-    };
+    CollectionOf(f, folders, face);
     return made;
   }
 
@@ -315,10 +326,7 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
   if (auto items = dynamic_cast<const host::Items*>(raw)) {
     Dispatch made = FakeAutomation::Make();
     auto& f = FakeAutomation::Of(made);
-    ReadOnly(f, "count", [items] { return items->Count(); });
-    f.methods["item"] = [items, face](Args& args) {
-      return AutoValue(face(items->Item(LongArg(args, 0))));
-    };
+    CollectionOf(f, items, face);
     f.methods["countrestricted"] = [items](Args& args) {
       std::vector<std::string> filters;
       for (const AutoValue& filter : args.at(0).AsArray())
@@ -336,10 +344,7 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
   if (auto selection = dynamic_cast<const host::Selection*>(raw)) {
     Dispatch made = FakeAutomation::Make();
     auto& f = FakeAutomation::Of(made);
-    ReadOnly(f, "count", [selection] { return selection->Count(); });
-    f.methods["item"] = [selection, face](Args& args) {
-      return AutoValue(face(selection->Item(LongArg(args, 0))));
-    };
+    CollectionOf(f, selection, face);
     return made;
   }
 
@@ -369,11 +374,7 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
   if (auto views = dynamic_cast<const host::Views*>(raw)) {
     Dispatch made = FakeAutomation::Make();
     auto& f = FakeAutomation::Of(made);
-    ReadOnly(f, "count", [views] { return views->Count(); });
-    f.methods["item"] = [views, face](Args& args) {
-      return AutoValue(IsText(args.at(0)) ? face(views->Item(TextArg(args, 0)))
-                                          : face(views->Item(LongArg(args, 0))));
-    };
+    CollectionOf(f, views, face);
     return made;
   }
 
@@ -432,15 +433,7 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
     auto* c = const_cast<host::CommandBarControls*>(controls);
     Dispatch made = FakeAutomation::Make();
     auto& f = FakeAutomation::Of(made);
-    ReadOnly(f, "count", [c] { return c->Count(); });
-    f.methods["item"] = [c, face](Args& args) {
-      if (IsText(args.at(0))) return AutoValue(face(c->Item(TextArg(args, 0))));
-      const auto all = c->All();
-      const int32_t index = LongArg(args, 0);
-      if (index < 1 || index > static_cast<int32_t>(all.size()))
-        throw ComError::Vb(vberr::InvalidProcedureCall, "Outlook");
-      return AutoValue(face(all[static_cast<size_t>(index - 1)]));
-    };
+    CollectionOf(f, c, face);
     // Add(Type, Id, Parameter, Before, Temporary)
     f.methods["add"] = [c, face](Args& args) {
       const bool temporary = args.size() > 4 && args[4].GetKind() != AutoValue::Kind::Missing &&
@@ -537,10 +530,7 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
       return false;
     };
     f.byReference.insert("filter");
-    ReadOnly(f, "count", [m] { return m->Count(); });
-    f.methods["item"] = [m, face](Args& args) {
-      return AutoValue(face(m->Item(LongArg(args, 0))));
-    };
+    CollectionOf(f, m, face);
     f.methods["add"] = [m, face](Args& args) {
       return AutoValue(face(m->Add(args.empty() ? "" : TextArg(args, 0))));
     };

@@ -40,8 +40,6 @@ using kov::wintest::Logged;
 using kov::wintest::ProgramFolder;
 using kov::wintest::ReadAll;
 
-constexpr unsigned kPatienceMs = 20000;
-
 // Class ids of the test's own, used only inside its process.
 constexpr GUID kSessionClass = {
     0x6b1f0e31, 0x3c55, 0x4d1a, {0x9e, 0x10, 0x51, 0x7a, 0x2b, 0x63, 0x01, 0xd1}};
@@ -147,8 +145,7 @@ class StandInSessionWine : public ::testing::Test {
     CoUninitialize();
   }
   bool Saw(const std::string& text, kov::wintest::MailClient& client) {
-    return client.PumpUntil([&] { return ReadAll(transcript_).find(text) != std::string::npos; },
-                            kPatienceMs);
+    return client.PumpUntil([&] { return ReadAll(transcript_).find(text) != std::string::npos; });
   }
   // Every hidden message of the folder, as the stand-in's messaging library keeps them.
   std::string HiddenText(const kov::host::FolderPtr& folder) {
@@ -215,8 +212,7 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     const auto tasks = Folder("Tasks");
     window->SetCurrentFolder(tasks);
     EXPECT_TRUE(Saw("\"Tasks\" folder?", client)) << ReadAll(transcript_);
-    EXPECT_TRUE(client.PumpUntil([&] { return FolderSetting(tasks->EntryID() + "Quick") == "0"; },
-                                 kPatienceMs))
+    EXPECT_TRUE(client.PumpUntil([&] { return FolderSetting(tasks->EntryID() + "Quick") == "0"; }))
         << FolderSetting(tasks->EntryID() + "Quick");
 
     // "Tab&s" in the Inbox turns its home page on and the window shows it: the stand-in's view
@@ -226,7 +222,7 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     window->SetCurrentFolder(inbox);
     EXPECT_TRUE(Saw("\"Inbox\" folder?", client)) << ReadAll(transcript_);
     tabs->Execute();
-    EXPECT_TRUE(client.PumpUntil([&] { return Folder("Inbox")->WebViewOn(); }, kPatienceMs));
+    EXPECT_TRUE(client.PumpUntil([&] { return Folder("Inbox")->WebViewOn(); }));
     EXPECT_NE(Folder("Inbox")->WebViewURL().find("KovelinOrganizer.html"), std::string::npos);
     EXPECT_EQ(window->CurrentFolder()->Name(), "Inbox");
     EXPECT_EQ(tabs->State(), kov::host::msoButtonDown);
@@ -241,7 +237,7 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     const auto projects = Folder("Projects");
     window->SetCurrentFolder(projects);
     EXPECT_TRUE(Saw("Step 4 of 4 for Bottom Tabs:", client)) << ReadAll(transcript_);
-    EXPECT_TRUE(client.PumpUntil([&] { return Folder("Projects")->WebViewOn(); }, kPatienceMs));
+    EXPECT_TRUE(client.PumpUntil([&] { return Folder("Projects")->WebViewOn(); }));
     const std::string transcript = ReadAll(transcript_);
     for (const char* row : {"Carla Olsen | 6", "Anna Albrecht | 4"}) {
       EXPECT_NE(transcript.find(row), std::string::npos) << row;
