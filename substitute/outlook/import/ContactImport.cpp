@@ -1,7 +1,6 @@
 #include "outlook/import/ContactImport.h"
 
 #include <algorithm>
-#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -55,22 +54,6 @@ bool IsPropertyLine(std::string_view line) {
   }
 }
 
-// Inside a quoted-printable value the library reads a folded line as a property line of its own,
-// and reads through a null pointer when the part before its colon holds two dots with nothing or
-// only semicolons between them ("soon..." in a folded note), or parameters with more than one dot.
-bool IsSafeFoldedLine(std::string_view line) {
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  const std::string_view head = line.substr(0, line.find(':'));
-  const size_t semicolon = head.find(';');
-  if (semicolon != std::string_view::npos &&
-      std::count(head.begin() + semicolon, head.end(), '.') > 1) {
-    return false;
-  }
-  std::string dots;
-  std::remove_copy(head.begin(), head.end(), std::back_inserter(dots), ';');
-  return dots.find("..") == std::string::npos;
-}
-
 // Cards are cut apart before the library sees them, so that a card it cannot read is skipped
 // alone and named by where it starts.
 std::vector<Card> SplitCards(std::string_view bytes) {
@@ -106,11 +89,14 @@ std::vector<Card> SplitCards(std::string_view bytes) {
     // it reads is not the one checked ("QUOTED-PRIN\0TABLE" is an encoding to it).
     const bool readOtherwise =
         content.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos;
-    const bool unreadable = continued ? quotedPrintable && !softBreak && !IsSafeFoldedLine(content)
-                                      : !softBreak && !IsPropertyLine(content);
+    const bool unreadable = !continued && !softBreak && !IsPropertyLine(content);
     if (!content.empty() && (readOtherwise || unreadable) && card.badLine == 0) {
       card.badLine = lineNumber;
     }
+    // Inside a quoted-printable value the library does not unfold: it reads a folded line as a
+    // property line of its own, and reads through a null pointer on some ("soon..." in a folded
+    // note). Such a line is joined to the one before here, keeping its blank, as 2.1 unfolds.
+    if (continued && quotedPrintable && !softBreak) card.bytes.resize(card.bytes.size() - 2);
     card.bytes.append(content);
     card.bytes.append("\r\n");
     if (LineIs(line, "END:VCARD")) {

@@ -111,25 +111,23 @@ TEST(ContactImportTest, OnlyAQuotedPrintableValueGoesOnAfterALineEndingInEquals)
   EXPECT_EQ(result.skipped[0].why, "line 8 is not a vCard property");
 }
 
-TEST(ContactImportTest, AFoldedQuotedPrintableLineTheLibraryCannotReadSkipsItsCardAlone) {
-  // The library reads such a fold as a property line; these shapes made it read through a null
-  // pointer, the others it reads.
+TEST(ContactImportTest, AFoldedQuotedPrintableValueIsJoinedBeforeTheLibraryReadsIt) {
+  // The library reads such a fold as a property line of its own, and these shapes made it read
+  // through a null pointer; joined, the fold is part of the value, its blank kept as 2.1 unfolds.
   const struct {
     const char* fold;
-    bool read;
-  } cases[] = {{" soon...", false}, {"\t..", false},  {" a;b.c.d", false}, {" .;.", false},
-               {" a.b..c", false},  {" soon.", true}, {" a.b;c.d", true},  {" x:a..", true}};
+    const char* name;
+  } cases[] = {{" soon...", "Anna soon..."}, {"\t..", "Anna\t.."},     {" a.b..c", "Anna a.b..c"},
+               {" ...", "Anna ..."},         {" x:a..", "Anna x:a.."}, {"\t=\r\n.", "Anna\t."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fold);
-    const std::string text =
-        std::string("BEGIN:VCARD\r\nFN:Anna\r\nNOTE;QUOTED-PRINTABLE:see you\r\n") + c.fold +
-        "\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Good\r\nEND:VCARD\r\n";
+    const std::string text = std::string("BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Anna\r\n") + c.fold +
+                             "\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Good\r\nEND:VCARD\r\n";
     const ImportedItems result = ParseVCards(text);
-    ASSERT_EQ(result.items.size(), c.read ? 2u : 1u);
-    EXPECT_EQ(Text(result.items.back(), Prop::FullName), "Good");
-    if (c.read) continue;
-    ASSERT_EQ(result.skipped.size(), 1u);
-    EXPECT_EQ(result.skipped[0].why, "line 4 is not a vCard property");
+    ASSERT_EQ(result.items.size(), 2u);
+    EXPECT_EQ(Text(result.items[0], Prop::FullName), c.name);
+    EXPECT_EQ(Text(result.items[1], Prop::FullName), "Good");
+    EXPECT_TRUE(result.skipped.empty());
   }
   // The library drops a NUL byte, and so reads the encoding this check would not see.
   constexpr char kHidden[] =
