@@ -70,6 +70,7 @@ std::vector<Card> SplitCards(std::string_view bytes) {
     if (LineIs(line, "BEGIN:VCARD")) {
       cards.push_back(Card{"", lineNumber, false});
       inside = true;
+      quotedPrintable = false;  // even when the line is indented: a card starts afresh
     }
     if (!inside) continue;
     const std::string_view content = LineContent(line);
@@ -96,7 +97,9 @@ std::vector<Card> SplitCards(std::string_view bytes) {
     // Inside a quoted-printable value the library does not unfold: it reads a folded line as a
     // property line of its own, and reads through a null pointer on some ("soon..." in a folded
     // note). Such a line is joined to the one before here, keeping its blank, as 2.1 unfolds.
-    if (continued && quotedPrintable && !softBreak) card.bytes.resize(card.bytes.size() - 2);
+    if (continued && quotedPrintable && !softBreak && card.bytes.ends_with("\r\n")) {
+      card.bytes.resize(card.bytes.size() - 2);
+    }
     card.bytes.append(content);
     card.bytes.append("\r\n");
     if (LineIs(line, "END:VCARD")) {

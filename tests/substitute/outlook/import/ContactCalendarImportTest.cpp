@@ -129,6 +129,14 @@ TEST(ContactImportTest, AFoldedQuotedPrintableValueIsJoinedBeforeTheLibraryReads
     EXPECT_EQ(Text(result.items[1], Prop::FullName), "Good");
     EXPECT_TRUE(result.skipped.empty());
   }
+  // An indented BEGIN after a quoted-printable value starts a card of its own, with nothing to
+  // join it to; the library cannot read that card, and both are named.
+  const ImportedItems indented = ParseVCards(
+      "BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Anna\r\n BEGIN:VCARD\r\nFN:Good\r\nEND:VCARD\r\n");
+  EXPECT_TRUE(indented.items.empty());
+  ASSERT_EQ(indented.skipped.size(), 2u);
+  EXPECT_EQ(indented.skipped[0].why, "no END:VCARD line");
+  EXPECT_EQ(indented.skipped[1].what, "card 2 (line 3)");
   // The library drops a NUL byte, and so reads the encoding this check would not see.
   constexpr char kHidden[] =
       "BEGIN:VCARD\r\nFN:Anna\r\nNOTE;QUOTED-PRIN\0TABLE:see you\r\n ..\r\nEND:VCARD\r\n";
