@@ -82,8 +82,9 @@ std::vector<Card> SplitCards(std::string_view bytes) {
     const bool softBreak =
         quotedPrintable && card.bytes.size() >= 3 && card.bytes[card.bytes.size() - 3] == '=';
     if (!continued && !softBreak) {
+      // Spelled as the library spells it: it does not read "quoted-printable" as that encoding.
       quotedPrintable =
-          UCase(content.substr(0, content.find(':'))).find("QUOTED-PRINTABLE") != std::string::npos;
+          content.substr(0, content.find(':')).find("QUOTED-PRINTABLE") != std::string_view::npos;
     }
     // The library ends a line at a lone carriage return too, which would make the rest of the
     // line a property of its own that was never checked; and it drops NUL bytes, so that the line

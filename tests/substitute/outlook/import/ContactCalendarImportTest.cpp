@@ -109,6 +109,13 @@ TEST(ContactImportTest, OnlyAQuotedPrintableValueGoesOnAfterALineEndingInEquals)
   ASSERT_EQ(result.skipped.size(), 1u);
   EXPECT_EQ(result.skipped[0].what, "card 2 (line 6)");
   EXPECT_EQ(result.skipped[0].why, "line 8 is not a vCard property");
+  // The library reads the encoding's name in capitals only; in other letters the value does not
+  // go on, and the next line is checked as a property.
+  const ImportedItems lower =
+      ParseVCards("BEGIN:VCARD\r\nFN;QUOTeD-PRINTABLE:Anna=\r\n.\r\nEND:VCARD\r\n");
+  EXPECT_TRUE(lower.items.empty());
+  ASSERT_EQ(lower.skipped.size(), 1u);
+  EXPECT_EQ(lower.skipped[0].why, "line 3 is not a vCard property");
 }
 
 TEST(ContactImportTest, AFoldedQuotedPrintableValueIsJoinedBeforeTheLibraryReadsIt) {
