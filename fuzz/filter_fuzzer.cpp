@@ -4,6 +4,7 @@
 //
 // Input: the filter text, then optionally a NUL byte and the bytes one more item is made from.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <unicode/uchar.h>
 
 #include <memory>
 #include <optional>
@@ -253,9 +254,18 @@ bool Order(const std::string& op, const V& a, const V& b) {
   return a >= b;
 }
 
+// Letter case ignored as the rules say: each character, decoded as the text functions decode,
+// replaced by its Unicode simple case fold.
+std::string Folded(const std::string& text) {
+  std::u32string chars = kov::ToCodePoints(text);
+  for (auto& c : chars)
+    c = static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+  return kov::FromCodePoints(chars);
+}
+
 bool CompareText(const RNode& n, const std::string& value) {
-  const std::string v = kov::LCase(value);
-  const std::string lit = kov::LCase(n.text);
+  const std::string v = Folded(value);
+  const std::string lit = Folded(n.text);
   if (n.op == "LIKE") {
     if (lit.find_first_not_of('%') == std::string::npos) return false;
     return Glob(v, lit);
@@ -351,7 +361,9 @@ const char* const kTexts[] = {"",
                               "TRUE",
                               "9223372036854775808",
                               "hello",
-                              "Z"};
+                              "Z",
+                              "\xCF\x82",   // final sigma: folds to the other sigma
+                              "\xC0\xAF"};  // malformed: one U+FFFD
 const int32_t kNumbers[] = {0, 1, -1, 42, 7, 2147483647, -2147483647 - 1};
 
 Variant ValueOf(Prop prop, const std::string& text, int32_t number, bool flag) {

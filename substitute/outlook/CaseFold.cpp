@@ -1,35 +1,24 @@
 #include "outlook/CaseFold.h"
 
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
+
+#include "base/Text.h"
 
 namespace kov::outlook {
 
 void AppendFolded(std::string& out, std::string_view text) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  while (i < length) {
-    const uint8_t first = bytes[i];
-    if (first < 0x80) {
-      out += static_cast<char>(first >= 'A' && first <= 'Z' ? first + 32 : first);
-      ++i;
-      continue;
-    }
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) {
-      // As the other text functions read a malformed sequence (and as a filter's pattern is
-      // split): one replacement character.
-      out += "\xEF\xBF\xBD";
-      continue;
-    }
-    const UChar32 folded = u_foldCase(c, U_FOLD_CASE_DEFAULT);
-    uint8_t encoded[U8_MAX_LENGTH];
-    int32_t n = 0;
-    U8_APPEND_UNSAFE(encoded, n, folded);
-    out.append(reinterpret_cast<const char*>(encoded), static_cast<size_t>(n));
+  size_t i = 0;
+  for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i) {
+    const char c = text[i];
+    out += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
   }
+  if (i == text.size()) return;
+  // Decoded as the other text functions decode, so a malformed sequence is the same one U+FFFD
+  // here as there (an overlong form, a surrogate or a code beyond U+10FFFF too).
+  std::u32string chars = ToCodePoints(text.substr(i));
+  for (auto& c : chars)
+    c = static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+  out += FromCodePoints(chars);
 }
 
 }  // namespace kov::outlook

@@ -144,6 +144,10 @@ TEST(DaslPlan, LettersOfOneCaseFoldMatchAsAPersonExpects) {
       {"ß", "ss", false},
       {"á", "a", false},
       {"Ａ", "a", false},
+      // Malformed text reads as one U+FFFD per sequence, as the other text functions read it.
+      {"\xC0\xAF", "\xEF\xBF\xBD", true},          // an overlong form
+      {"\xED\xA0\x80", "\xEF\xBF\xBD", true},      // a surrogate
+      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD", true},  // beyond U+10FFFF
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.stored) + " / " + c.written);
@@ -151,7 +155,7 @@ TEST(DaslPlan, LettersOfOneCaseFoldMatchAsAPersonExpects) {
     FolderData folder;
     folder.items.push_back(Item({{Prop::Subject, Variant(std::string("x ") + c.stored + " y")}}));
     const DaslFilter filter =
-        DaslFilter::Compile(kSubject + "LIKE '%" + std::string(c.written) + "%'");
+        DaslFilter::Compile(kSubject + "LIKE '% " + std::string(c.written) + " %'");
     EXPECT_EQ(filter.Matches(*folder.items[0], 0), c.same);
     EXPECT_EQ(filter.CountMatches(folder), c.same ? 1 : 0);
   }
