@@ -172,14 +172,18 @@ std::string ToAnsi(std::string_view utf8) {
   return out;
 }
 
+char32_t NextCodePoint(std::string_view utf8, size_t& pos) {
+  const char32_t ch = NextChar(utf8, pos);
+  return ch == kBad ? U'\uFFFD' : ch;
+}
+
+void AppendCodePoint(std::string& out, char32_t ch) { AppendUtf8(out, ch); }
+
 std::u32string ToCodePoints(std::string_view utf8) {
   std::u32string out;
   out.reserve(utf8.size());
   size_t pos = 0;
-  while (pos < utf8.size()) {
-    const char32_t ch = NextChar(utf8, pos);
-    out += ch == kBad ? U'\uFFFD' : ch;
-  }
+  while (pos < utf8.size()) out += NextCodePoint(utf8, pos);
   return out;
 }
 

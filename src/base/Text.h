@@ -25,6 +25,10 @@ std::string ToAnsi(std::string_view utf8);
 // UTF-8 to code points and back; a malformed sequence decodes to U+FFFD.
 std::u32string ToCodePoints(std::string_view utf8);
 std::string FromCodePoints(std::u32string_view chars);
+// The same one character at a time: decodes the character at `pos` (< utf8.size()) and moves
+// past it, or appends one.
+char32_t NextCodePoint(std::string_view utf8, size_t& pos);
+void AppendCodePoint(std::string& out, char32_t ch);
 
 // Length in characters (VB's Len).
 int32_t Len(std::string_view text);

@@ -8,17 +8,19 @@ namespace kov::outlook {
 
 void AppendFolded(std::string& out, std::string_view text) {
   size_t i = 0;
-  for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i) {
-    const char c = text[i];
-    out += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      out += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
+      ++i;
+      continue;
+    }
+    // Decoded as the other text functions decode, so a malformed sequence is the same one
+    // U+FFFD here as there (an overlong form, a surrogate or a code beyond U+10FFFF too).
+    const char32_t c = NextCodePoint(text, i);
+    AppendCodePoint(
+        out, static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT)));
   }
-  if (i == text.size()) return;
-  // Decoded as the other text functions decode, so a malformed sequence is the same one U+FFFD
-  // here as there (an overlong form, a surrogate or a code beyond U+10FFFF too).
-  std::u32string chars = ToCodePoints(text.substr(i));
-  for (auto& c : chars)
-    c = static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
-  out += FromCodePoints(chars);
 }
 
 }  // namespace kov::outlook
