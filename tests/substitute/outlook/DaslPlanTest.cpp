@@ -148,6 +148,7 @@ TEST(DaslPlan, LettersOfOneCaseFoldMatchAsAPersonExpects) {
       {"\xC0\xAF", "\xEF\xBF\xBD", true},          // an overlong form
       {"\xED\xA0\x80", "\xEF\xBF\xBD", true},      // a surrogate
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD", true},  // beyond U+10FFFF
+      {"\xF4\xA4", "\xEF\xBF\xBD", true},          // the same, cut short
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.stored) + " / " + c.written);
