@@ -60,6 +60,7 @@ std::vector<Card> SplitCards(std::string_view bytes) {
   std::vector<Card> cards;
   bool inside = false;
   bool quotedPrintable = false;
+  bool afterEmpty = false;
   int lineNumber = 0;
   for (size_t pos = 0; pos < bytes.size();) {
     const size_t end = bytes.find('\n', pos);
@@ -71,6 +72,7 @@ std::vector<Card> SplitCards(std::string_view bytes) {
       cards.push_back(Card{"", lineNumber, false});
       inside = true;
       quotedPrintable = false;  // even when the line is indented: a card starts afresh
+      afterEmpty = false;
     }
     if (!inside) continue;
     const std::string_view content = LineContent(line);
@@ -81,7 +83,8 @@ std::vector<Card> SplitCards(std::string_view bytes) {
     const bool continued = !content.empty() && (content[0] == ' ' || content[0] == '\t');
     const bool softBreak =
         quotedPrintable && card.bytes.size() >= 3 && card.bytes[card.bytes.size() - 3] == '=';
-    if (!continued && !softBreak) {
+    // The library passes over an empty line without leaving a quoted-printable value.
+    if (!continued && !softBreak && !content.empty()) {
       // Spelled as the library spells it: it does not read "quoted-printable" as that encoding.
       quotedPrintable =
           content.substr(0, content.find(':')).find("QUOTED-PRINTABLE") != std::string_view::npos;
@@ -91,7 +94,10 @@ std::vector<Card> SplitCards(std::string_view bytes) {
     // it reads is not the one checked ("QUOTED-PRIN\0TABLE" is an encoding to it).
     const bool readOtherwise =
         content.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos;
-    const bool unreadable = !continued && !softBreak && !IsPropertyLine(content);
+    // A fold after an empty line inside such a value has no line to be joined to, and the library
+    // would read it as a property line of its own.
+    const bool unreadable = (!continued && !softBreak && !IsPropertyLine(content)) ||
+                            (continued && quotedPrintable && !softBreak && afterEmpty);
     if (!content.empty() && (readOtherwise || unreadable) && card.badLine == 0) {
       card.badLine = lineNumber;
     }
@@ -103,6 +109,7 @@ std::vector<Card> SplitCards(std::string_view bytes) {
     }
     card.bytes.append(content);
     card.bytes.append("\r\n");
+    afterEmpty = content.empty();
     if (LineIs(line, "END:VCARD")) {
       cards.back().closed = true;
       inside = false;

@@ -151,6 +151,15 @@ TEST(ContactImportTest, AFoldedQuotedPrintableValueIsJoinedBeforeTheLibraryReads
   EXPECT_TRUE(hidden.items.empty());
   ASSERT_EQ(hidden.skipped.size(), 1u);
   EXPECT_EQ(hidden.skipped[0].why, "line 3 is not a vCard property");
+  // The library stays inside the value over an empty line, so a fold after one has nothing to
+  // be joined to; a property after one is read as usual.
+  const ImportedItems gap = ParseVCards(
+      "BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Anna\r\n\r\n\t..\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Good\r\n\r\nORG:Acme\r\nEND:VCARD\r\n");
+  ASSERT_EQ(gap.items.size(), 1u);
+  EXPECT_EQ(Text(gap.items[0], Prop::CompanyName), "Acme");
+  ASSERT_EQ(gap.skipped.size(), 1u);
+  EXPECT_EQ(gap.skipped[0].why, "line 4 is not a vCard property");
   // A line after a soft break is the value going on, not a property.
   EXPECT_EQ(
       ParseVCards("BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Anna=\r\n..\r\nEND:VCARD\r\n").items.size(),
