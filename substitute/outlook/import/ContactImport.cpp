@@ -54,13 +54,71 @@ bool IsPropertyLine(std::string_view line) {
   }
 }
 
+// Whether the library reads the property's value as quoted-printable. Spelled as the library
+// spells it: it does not read "quoted-printable" as that encoding.
+bool IsQuotedPrintable(std::string_view property) {
+  return property.substr(0, property.find(':')).find("QUOTED-PRINTABLE") != std::string_view::npos;
+}
+
+// The lines of one card as the library is given them: each property whole on one line.
+class CardLines {
+ public:
+  explicit CardLines(Card& card) : card_(card) {}
+
+  // Takes the next line of the card (without its line end). The first line of a property the
+  // library could not read safely is remembered as the card's bad line.
+  void Add(std::string_view content, int lineNumber) {
+    // The library passes over an empty line, even inside a value that goes on.
+    if (content.empty()) return;
+    const bool folded = content[0] == ' ' || content[0] == '\t';
+    const bool quotedPrintable = IsQuotedPrintable(property_);
+    if (!property_.empty() && quotedPrintable && property_.back() == '=') {
+      // A 2.1 quoted-printable value whose line ended in "=" goes on: the soft break is taken
+      // out, as decoding the value would.
+      property_.pop_back();
+      property_.append(content);
+    } else if (!property_.empty() && folded) {
+      // Unfolded as the library unfolds (the line break and one blank go), except inside a
+      // quoted-printable value, which the library does not unfold but reads as a property line
+      // of its own (and read some through a null pointer): there the blank stays, as 2.1 unfolds.
+      property_.append(quotedPrintable ? content : content.substr(1));
+    } else {
+      Flush();
+      property_ = content;
+      firstLine_ = lineNumber;
+    }
+  }
+
+  void Flush() {
+    if (property_.empty()) return;
+    // A soft break with nothing after it: the library would take the next property for the
+    // rest of the value.
+    if (IsQuotedPrintable(property_) && property_.back() == '=') property_.pop_back();
+    // The library ends a line at a lone carriage return too, which would make the rest a
+    // property of its own that was never checked; and it drops NUL bytes, so that the line it
+    // reads is not the one checked ("QUOTED-PRIN\0TABLE" is an encoding to it).
+    const bool readOtherwise =
+        property_.find_first_of(std::string_view("\r\0", 2)) != std::string::npos;
+    if ((readOtherwise || !IsPropertyLine(property_)) && card_.badLine == 0) {
+      card_.badLine = firstLine_;
+    }
+    card_.bytes.append(property_);
+    card_.bytes.append("\r\n");
+    property_.clear();
+  }
+
+ private:
+  Card& card_;
+  std::string property_;
+  int firstLine_ = 0;
+};
+
 // Cards are cut apart before the library sees them, so that a card it cannot read is skipped
-// alone and named by where it starts.
+// alone and named by where it starts; and each is handed over with its properties put together,
+// one to a line, so the library never reads a line break inside a property, where it is fragile.
 std::vector<Card> SplitCards(std::string_view bytes) {
   std::vector<Card> cards;
-  bool inside = false;
-  bool quotedPrintable = false;
-  bool afterEmpty = false;
+  std::optional<CardLines> lines;  // of the card being read
   int lineNumber = 0;
   for (size_t pos = 0; pos < bytes.size();) {
     const size_t end = bytes.find('\n', pos);
@@ -68,53 +126,29 @@ std::vector<Card> SplitCards(std::string_view bytes) {
     const std::string_view line = bytes.substr(pos, next - pos);
     pos = next;
     ++lineNumber;
-    if (LineIs(line, "BEGIN:VCARD")) {
+    const bool begins = LineIs(line, "BEGIN:VCARD");
+    const bool ends = LineIs(line, "END:VCARD");
+    if (begins) {
+      // Even when the line is indented, or the card before never ended: a card starts afresh.
+      if (lines) lines->Flush();
       cards.push_back(Card{"", lineNumber, false});
-      inside = true;
-      quotedPrintable = false;  // even when the line is indented: a card starts afresh
-      afterEmpty = false;
+      lines.emplace(cards.back());
     }
-    if (!inside) continue;
-    const std::string_view content = LineContent(line);
-    Card& card = cards.back();
-    // A line that goes on from the one before: folded (it starts with a blank), or the rest of
-    // a 2.1 quoted-printable value whose line ended in "=". Only a property that declared that
-    // encoding breaks so: elsewhere the library reads the next line as a property of its own.
-    const bool continued = !content.empty() && (content[0] == ' ' || content[0] == '\t');
-    const bool softBreak =
-        quotedPrintable && card.bytes.size() >= 3 && card.bytes[card.bytes.size() - 3] == '=';
-    // The library passes over an empty line without leaving a quoted-printable value.
-    if (!continued && !softBreak && !content.empty()) {
-      // Spelled as the library spells it: it does not read "quoted-printable" as that encoding.
-      quotedPrintable =
-          content.substr(0, content.find(':')).find("QUOTED-PRINTABLE") != std::string_view::npos;
+    if (!lines) continue;
+    if (begins || ends) {
+      // Never part of the property before it, however it is indented.
+      lines->Flush();
+      lines->Add(Trim(LineContent(line)), lineNumber);
+    } else {
+      lines->Add(LineContent(line), lineNumber);
     }
-    // The library ends a line at a lone carriage return too, which would make the rest of the
-    // line a property of its own that was never checked; and it drops NUL bytes, so that the line
-    // it reads is not the one checked ("QUOTED-PRIN\0TABLE" is an encoding to it).
-    const bool readOtherwise =
-        content.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos;
-    // A fold after an empty line inside such a value has no line to be joined to, and the library
-    // would read it as a property line of its own.
-    const bool unreadable = (!continued && !softBreak && !IsPropertyLine(content)) ||
-                            (continued && quotedPrintable && !softBreak && afterEmpty);
-    if (!content.empty() && (readOtherwise || unreadable) && card.badLine == 0) {
-      card.badLine = lineNumber;
-    }
-    // Inside a quoted-printable value the library does not unfold: it reads a folded line as a
-    // property line of its own, and reads through a null pointer on some ("soon..." in a folded
-    // note). Such a line is joined to the one before here, keeping its blank, as 2.1 unfolds.
-    if (continued && quotedPrintable && !softBreak && card.bytes.ends_with("\r\n")) {
-      card.bytes.resize(card.bytes.size() - 2);
-    }
-    card.bytes.append(content);
-    card.bytes.append("\r\n");
-    afterEmpty = content.empty();
-    if (LineIs(line, "END:VCARD")) {
+    if (ends) {
+      lines->Flush();
+      lines.reset();
       cards.back().closed = true;
-      inside = false;
     }
   }
+  if (lines) lines->Flush();
   return cards;
 }
 

@@ -124,8 +124,14 @@ TEST(ContactImportTest, AFoldedQuotedPrintableValueIsJoinedBeforeTheLibraryReads
   const struct {
     const char* fold;
     const char* name;
-  } cases[] = {{" soon...", "Anna soon..."}, {"\t..", "Anna\t.."},     {" a.b..c", "Anna a.b..c"},
-               {" ...", "Anna ..."},         {" x:a..", "Anna x:a.."}, {"\t=\r\n.", "Anna\t."}};
+  } cases[] = {{" soon...", "Anna soon..."},
+               {"\t..", "Anna\t.."},
+               {" a.b..c", "Anna a.b..c"},
+               {" ...", "Anna ..."},
+               {" x:a..", "Anna x:a.."},
+               {"\t=\r\n.", "Anna\t."},
+               // The library passes over an empty line and stays inside the value.
+               {"\r\n\t..", "Anna\t.."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fold);
     const std::string text = std::string("BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Anna\r\n") + c.fold +
@@ -136,14 +142,16 @@ TEST(ContactImportTest, AFoldedQuotedPrintableValueIsJoinedBeforeTheLibraryReads
     EXPECT_EQ(Text(result.items[1], Prop::FullName), "Good");
     EXPECT_TRUE(result.skipped.empty());
   }
-  // An indented BEGIN after a quoted-printable value starts a card of its own, with nothing to
-  // join it to; the library cannot read that card, and both are named.
+  // BEGIN and END lines are never part of the property before them, however indented; a soft
+  // break before END has nothing to go on with.
   const ImportedItems indented = ParseVCards(
-      "BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Anna\r\n BEGIN:VCARD\r\nFN:Good\r\nEND:VCARD\r\n");
-  EXPECT_TRUE(indented.items.empty());
-  ASSERT_EQ(indented.skipped.size(), 2u);
+      "BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Anna\r\n BEGIN:VCARD\r\nFN:Good\r\n END:VCARD\r\n"
+      "BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Bea=\r\nEND:VCARD\r\n");
+  ASSERT_EQ(indented.items.size(), 2u);
+  EXPECT_EQ(Text(indented.items[0], Prop::FullName), "Good");
+  EXPECT_EQ(Text(indented.items[1], Prop::FullName), "Bea");
+  ASSERT_EQ(indented.skipped.size(), 1u);
   EXPECT_EQ(indented.skipped[0].why, "no END:VCARD line");
-  EXPECT_EQ(indented.skipped[1].what, "card 2 (line 3)");
   // The library drops a NUL byte, and so reads the encoding this check would not see.
   constexpr char kHidden[] =
       "BEGIN:VCARD\r\nFN:Anna\r\nNOTE;QUOTED-PRIN\0TABLE:see you\r\n ..\r\nEND:VCARD\r\n";
@@ -151,15 +159,12 @@ TEST(ContactImportTest, AFoldedQuotedPrintableValueIsJoinedBeforeTheLibraryReads
   EXPECT_TRUE(hidden.items.empty());
   ASSERT_EQ(hidden.skipped.size(), 1u);
   EXPECT_EQ(hidden.skipped[0].why, "line 3 is not a vCard property");
-  // The library stays inside the value over an empty line, so a fold after one has nothing to
-  // be joined to; a property after one is read as usual.
+  // Nor does a soft break end at an empty line: what follows is still the value, and a fold
+  // after it too.
   const ImportedItems gap = ParseVCards(
-      "BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Anna\r\n\r\n\t..\r\nEND:VCARD\r\n"
-      "BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Good\r\n\r\nORG:Acme\r\nEND:VCARD\r\n");
+      "BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Anna=\r\n\r\nORG:x\r\n soon...\r\nEND:VCARD\r\n");
   ASSERT_EQ(gap.items.size(), 1u);
-  EXPECT_EQ(Text(gap.items[0], Prop::CompanyName), "Acme");
-  ASSERT_EQ(gap.skipped.size(), 1u);
-  EXPECT_EQ(gap.skipped[0].why, "line 4 is not a vCard property");
+  EXPECT_EQ(Text(gap.items[0], Prop::FullName), "AnnaORG:x soon...");
   // A line after a soft break is the value going on, not a property.
   EXPECT_EQ(
       ParseVCards("BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Anna=\r\n..\r\nEND:VCARD\r\n").items.size(),
