@@ -26,8 +26,16 @@ std::string_view LineContent(std::string_view line) {
   return line;
 }
 
+// The line without its line end and the blanks and tabs around it.
+std::string_view Stripped(std::string_view line) {
+  line = LineContent(line);
+  const size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return line.substr(first, line.find_last_not_of(" \t") - first + 1);
+}
+
 bool LineIs(std::string_view line, std::string_view what) {
-  return TextEquals(Trim(LineContent(line)), what);
+  return TextEquals(Stripped(line), what);
 }
 
 bool IsNameChar(char c) {
@@ -54,12 +62,6 @@ bool IsPropertyLine(std::string_view line) {
   }
 }
 
-// Whether the library reads the property's value as quoted-printable. Spelled as the library
-// spells it: it does not read "quoted-printable" as that encoding.
-bool IsQuotedPrintable(std::string_view property) {
-  return property.substr(0, property.find(':')).find("QUOTED-PRINTABLE") != std::string_view::npos;
-}
-
 // The lines of one card as the library is given them: each property whole on one line.
 class CardLines {
  public:
@@ -68,24 +70,28 @@ class CardLines {
   // Takes the next line of the card (without its line end). The first line of a property the
   // library could not read safely is remembered as the card's bad line.
   void Add(std::string_view content, int lineNumber) {
-    // The library passes over an empty line, even inside a value that goes on.
-    if (content.empty()) return;
-    const bool folded = content[0] == ' ' || content[0] == '\t';
-    const bool quotedPrintable = IsQuotedPrintable(property_);
-    if (!property_.empty() && quotedPrintable && property_.back() == '=') {
-      // A 2.1 quoted-printable value whose line ended in "=" goes on: the soft break is taken
-      // out, as decoding the value would.
+    const bool inValue = !property_.empty() && colon_ != std::string::npos;
+    // A 2.1 quoted-printable value whose line ended in "=" goes on, on the next line.
+    const bool softBreak = inValue && quotedPrintable_ && property_.back() == '=';
+    if (content.empty()) {
+      // An empty line is the end of a value that went on; elsewhere the library passes over it.
+      if (softBreak) Flush();
+      return;
+    }
+    if (softBreak) {
+      // The soft break is taken out, as decoding the value would.
       property_.pop_back();
-      property_.append(content);
-    } else if (!property_.empty() && folded) {
-      // Unfolded as the library unfolds (the line break and one blank go), except inside a
-      // quoted-printable value, which the library does not unfold but reads as a property line
-      // of its own (and read some through a null pointer): there the blank stays, as 2.1 unfolds.
-      property_.append(quotedPrintable ? content : content.substr(1));
+      Append(content);
+    } else if (!property_.empty() && (content[0] == ' ' || content[0] == '\t')) {
+      // Unfolded as the library unfolds (the line break and one blank go), except where a blank
+      // is part of the text: in a 2.1 card, and in a quoted-printable value, which the library
+      // does not unfold but reads as a property line of its own (and read some through a null
+      // pointer).
+      Append(version21_ || (inValue && quotedPrintable_) ? content : content.substr(1));
     } else {
       Flush();
-      property_ = content;
       firstLine_ = lineNumber;
+      Append(content);
     }
   }
 
@@ -93,7 +99,9 @@ class CardLines {
     if (property_.empty()) return;
     // A soft break with nothing after it: the library would take the next property for the
     // rest of the value.
-    if (IsQuotedPrintable(property_) && property_.back() == '=') property_.pop_back();
+    if (quotedPrintable_ && colon_ != std::string::npos) {
+      while (property_.size() > colon_ + 1 && property_.back() == '=') property_.pop_back();
+    }
     // The library ends a line at a lone carriage return too, which would make the rest a
     // property of its own that was never checked; and it drops NUL bytes, so that the line it
     // reads is not the one checked ("QUOTED-PRIN\0TABLE" is an encoding to it).
@@ -102,15 +110,38 @@ class CardLines {
     if ((readOtherwise || !IsPropertyLine(property_)) && card_.badLine == 0) {
       card_.badLine = firstLine_;
     }
+    if (TextEquals(property_, "VERSION:2.1")) version21_ = true;
     card_.bytes.append(property_);
     card_.bytes.append("\r\n");
     property_.clear();
+    colon_ = std::string::npos;
+    quotedPrintable_ = false;
   }
 
  private:
+  // Adds to the property, and looks in what was added for the end of its name and parameters
+  // and for the encoding among them, so a long property is looked through once.
+  void Append(std::string_view text) {
+    const size_t from = property_.size();
+    property_.append(text);
+    if (colon_ != std::string::npos) return;
+    colon_ = property_.find(':', from);
+    const size_t end = colon_ == std::string::npos ? property_.size() : colon_;
+    // Spelled as the library spells it: it does not read "quoted-printable" as that encoding.
+    constexpr std::string_view kEncoding = "QUOTED-PRINTABLE";
+    const size_t start = from - std::min(from, kEncoding.size() - 1);
+    if (std::string_view(property_).substr(start, end - start).find(kEncoding) !=
+        std::string_view::npos) {
+      quotedPrintable_ = true;
+    }
+  }
+
   Card& card_;
   std::string property_;
   int firstLine_ = 0;
+  size_t colon_ = std::string::npos;  // the first ':' of the property
+  bool quotedPrintable_ = false;      // its name and parameters say so
+  bool version21_ = false;            // the card said so
 };
 
 // Cards are cut apart before the library sees them, so that a card it cannot read is skipped
@@ -136,9 +167,9 @@ std::vector<Card> SplitCards(std::string_view bytes) {
     }
     if (!lines) continue;
     if (begins || ends) {
-      // Never part of the property before it, however it is indented.
+      // Never part of the property before it, even when indented.
       lines->Flush();
-      lines->Add(Trim(LineContent(line)), lineNumber);
+      lines->Add(Stripped(line), lineNumber);
     } else {
       lines->Add(LineContent(line), lineNumber);
     }

@@ -86,7 +86,7 @@ TEST(ContactImportTest, ACardWithALineThatIsNoPropertyIsSkippedAndTheNextOneRead
   // An empty group, a lone carriage return and parameters with two dots once made the library
   // read through a null pointer.
   for (const char* bad : {".TEL:1", "N:Baker;Annie;\r.;;;", "no colon here",
-                          "D;..:", "EMAIL;X-A=a.b;X-B=c.d:anna@example.at"}) {
+                          "D;..:", "EMAIL;X-A=a.b;X-B=c.d:anna@example.at", "NOTE:a\r\n b\rX:c"}) {
     SCOPED_TRACE(bad);
     const std::string text = std::string("BEGIN:VCARD\r\nFN:Bad\r\n") + bad +
                              "\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Good\r\nEND:VCARD\r\n";
@@ -142,15 +142,16 @@ TEST(ContactImportTest, AFoldedQuotedPrintableValueIsJoinedBeforeTheLibraryReads
     EXPECT_EQ(Text(result.items[1], Prop::FullName), "Good");
     EXPECT_TRUE(result.skipped.empty());
   }
-  // BEGIN and END lines are never part of the property before them, however indented; a soft
+  // BEGIN and END lines are never part of the property before them, even when indented; a soft
   // break before END has nothing to go on with.
   const ImportedItems indented = ParseVCards(
-      "BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Anna\r\n BEGIN:VCARD\r\nFN:Good\r\n END:VCARD\r\n"
-      "BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Bea=\r\nEND:VCARD\r\n");
+      "BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Anna\r\n BEGIN:VCARD\r\nFN:Good\r\n\tEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Bea==\r\nEND:VCARD\r\n");
   ASSERT_EQ(indented.items.size(), 2u);
   EXPECT_EQ(Text(indented.items[0], Prop::FullName), "Good");
   EXPECT_EQ(Text(indented.items[1], Prop::FullName), "Bea");
   ASSERT_EQ(indented.skipped.size(), 1u);
+  EXPECT_EQ(indented.skipped[0].what, "card 1 (line 1)");
   EXPECT_EQ(indented.skipped[0].why, "no END:VCARD line");
   // The library drops a NUL byte, and so reads the encoding this check would not see.
   constexpr char kHidden[] =
@@ -159,16 +160,25 @@ TEST(ContactImportTest, AFoldedQuotedPrintableValueIsJoinedBeforeTheLibraryReads
   EXPECT_TRUE(hidden.items.empty());
   ASSERT_EQ(hidden.skipped.size(), 1u);
   EXPECT_EQ(hidden.skipped[0].why, "line 3 is not a vCard property");
-  // Nor does a soft break end at an empty line: what follows is still the value, and a fold
-  // after it too.
+  // A value that went on ends at an empty line; what follows is a property of its own.
   const ImportedItems gap = ParseVCards(
-      "BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Anna=\r\n\r\nORG:x\r\n soon...\r\nEND:VCARD\r\n");
+      "BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Anna=\r\n\r\nORG:Acme\r\n  Inc\r\nEND:VCARD\r\n");
   ASSERT_EQ(gap.items.size(), 1u);
-  EXPECT_EQ(Text(gap.items[0], Prop::FullName), "AnnaORG:x soon...");
+  EXPECT_EQ(Text(gap.items[0], Prop::FullName), "Anna");
+  EXPECT_EQ(Text(gap.items[0], Prop::CompanyName), "Acme Inc");
   // A line after a soft break is the value going on, not a property.
   EXPECT_EQ(
       ParseVCards("BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE:Anna=\r\n..\r\nEND:VCARD\r\n").items.size(),
       1u);
+}
+
+TEST(ContactImportTest, AFoldedLineKeepsItsBlankInA21CardOnly) {
+  const ImportedItems result = ParseVCards(
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Anna\r\n Berger\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\n Berger\r\nEND:VCARD\r\n");
+  ASSERT_EQ(result.items.size(), 2u);
+  EXPECT_EQ(Text(result.items[0], Prop::FullName), "Anna Berger");
+  EXPECT_EQ(Text(result.items[1], Prop::FullName), "AnnaBerger");
 }
 
 TEST(ContactImportTest, ACardWhoseParametersHoldOneDotIsStillRead) {
