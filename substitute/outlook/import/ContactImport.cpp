@@ -70,7 +70,7 @@ class CardLines {
   // Takes the next line of the card (without its line end). The first line of a property the
   // library could not read safely is remembered as the card's bad line.
   void Add(std::string_view content, int lineNumber) {
-    const bool inValue = !property_.empty() && colon_ != std::string::npos;
+    const bool inValue = colon_ != std::string::npos;
     // A 2.1 quoted-printable value whose line ended in "=" goes on, on the next line.
     const bool softBreak = inValue && quotedPrintable_ && property_.back() == '=';
     if (content.empty()) {
@@ -159,20 +159,16 @@ std::vector<Card> SplitCards(std::string_view bytes) {
     ++lineNumber;
     const bool begins = LineIs(line, "BEGIN:VCARD");
     const bool ends = LineIs(line, "END:VCARD");
+    // Never part of the property before it, even when indented; flushed before a new card is
+    // added, which may move the one being read.
+    if ((begins || ends) && lines) lines->Flush();
     if (begins) {
-      // Even when the line is indented, or the card before never ended: a card starts afresh.
-      if (lines) lines->Flush();
+      // Even when the card before never ended: a card starts afresh.
       cards.push_back(Card{"", lineNumber, false});
       lines.emplace(cards.back());
     }
     if (!lines) continue;
-    if (begins || ends) {
-      // Never part of the property before it, even when indented.
-      lines->Flush();
-      lines->Add(Stripped(line), lineNumber);
-    } else {
-      lines->Add(LineContent(line), lineNumber);
-    }
+    lines->Add(begins || ends ? Stripped(line) : LineContent(line), lineNumber);
     if (ends) {
       lines->Flush();
       lines.reset();
