@@ -17,8 +17,20 @@ class CTab {
 
   // 1-based number of the selected tab; 0 until set (the store turns 0 into 1).
   int16_t Index = 0;
-  // The tabs, positions 1..Count. Callers may replace the collection with another one.
-  Ref<TabCollection> tabs = std::make_shared<TabCollection>();
+  // The bar's tabs as every reader sees them: positions 1..Count, read-only. "|" separates the
+  // tabs in the stored captions and filters and cannot be escaped there, so a tab may enter a
+  // bar only through the functions below, which take it out on the way in; a list copied from
+  // another bar is clean already.
+  class TabList {
+   public:
+    const TabCollection* operator->() const { return &items_; }
+    const TabCollection& operator*() const { return items_; }
+
+   private:
+    friend class CTab;
+    TabCollection items_;
+  };
+  TabList tabs;
 
   int16_t Enable() const { return enable_; }
   void SetEnable(int16_t value) { enable_ = value; }
@@ -30,7 +42,14 @@ class CTab {
   // Puts TabItem at 1-based position Index in place of the tab there; an Index outside the bar
   // raises the collection's error.
   void ChangeTab(int16_t Index, const TabDescription& TabItem);
+  // Puts a copy of the tab ahead of the tab at 1-based position `before` (1..Count); any other
+  // position raises the collection's error.
+  void InsertTab(int32_t before, const TabDescription& TabD);
+  // Removes the tab at a 1-based position; an Index outside the bar raises the collection's error.
+  void RemoveTab(int32_t Index);
   void RemoveTabs();
+  // Replaces every tab of the bar with copies of newTabs, in their order.
+  void SetTabs(const TabCollection& newTabs);
   // Empties the bar and, when vNewValue is true, fills it with one tab per view of the folder
   // (caption and filter both the view's name); then sets Views.
   void LetViews(bool vNewValue, const host::FolderPtr& Folder);

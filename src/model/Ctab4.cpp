@@ -103,12 +103,12 @@ void Ctab4::ConvertFilters(const host::FolderPtr& NewFolder) {
   const std::string with2 = toSent ? kDisplayCc : kSenderEmail;
   for (const auto& bar : tabs_) {
     if (!bar || bar->tabs->Count() == 0) continue;
-    auto converted = std::make_shared<CTab::TabCollection>();
+    CTab::TabCollection converted;
     for (TabDescription tab : *bar->tabs) {
       tab.TabFilter = Replace(Replace(tab.TabFilter, find1, with1), find2, with2);
-      converted->Add(tab);
+      converted.Add(tab);
     }
-    bar->tabs = converted;
+    bar->SetTabs(converted);
   }
 }
 

@@ -316,7 +316,6 @@ void BrastowOptions::WizardClick() {
     for (int i = 0; i < 4; ++i) {
       if (!current[i]) continue;
       copies[i] = std::make_shared<CTab>(*current[i]);
-      copies[i]->tabs = std::make_shared<CTab::TabCollection>(*current[i]->tabs);
     }
     scratch.TakeBars(copies);
     if (!RunFolderWizard(scratch, mask, result, true)) return;

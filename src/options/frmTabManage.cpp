@@ -182,17 +182,16 @@ void frmTabManage::MoveItem(int32_t from, int32_t to) {
   const forms::ListItem row = LsvTab.Item(from);
   const std::string caption = CaptionOf(row);
   const std::string filter = mvarTab->tabs->Item(from).TabFilter;
-  CTab::TabCollection& tabs = *mvarTab->tabs;
-  tabs.Remove(from);
+  mvarTab->RemoveTab(from);
   const TabDescription moved{caption, filter, ""};
   if (from < to) {
-    if (from + 1 > tabs.Count()) {
-      tabs.Add(moved);
+    if (from + 1 > mvarTab->tabs->Count()) {
+      mvarTab->AddNewTab(moved);
     } else {
-      tabs.Add(moved, "", from + 1);
+      mvarTab->InsertTab(from + 1, moved);
     }
   } else {
-    tabs.Add(moved, "", to);
+    mvarTab->InsertTab(to, moved);
   }
   LsvTab.Remove(from);
   const int32_t index = AddRow(to, row.Text, caption);
@@ -242,13 +241,13 @@ void frmTabManage::cmdRemove_Click() {
     if (anyChecked) {
       step = 3;
       for (int32_t i = LsvTab.Count(); i >= 1; --i) {
-        if (LsvTab.Item(i).Checked) mvarTab->tabs->Remove(i);
+        if (LsvTab.Item(i).Checked) mvarTab->RemoveTab(i);
       }
       RefreshListView();
       cmdOK.Enabled = true;
     } else {
       step = 4;
-      mvarTab->tabs->Remove(selected);
+      mvarTab->RemoveTab(selected);
       LsvTab.Remove(selected);
       cmdOK.Enabled = true;
     }
@@ -307,11 +306,11 @@ void frmTabManage::MergeItems() {
     step = 5;
     // The merged tab takes the place of the first checked one.
     if (p > 0 && p < merged->tabs->Count()) {
-      merged->tabs->Add(tab, "", p + 1);
+      merged->InsertTab(p + 1, tab);
     } else if (p > 0 || merged->tabs->Count() == 0) {
-      merged->tabs->Add(tab);
+      merged->AddNewTab(tab);
     } else {
-      merged->tabs->Add(tab, "", 1);
+      merged->InsertTab(1, tab);
     }
     step = 6;
     merged->SetViews(mvarTab->Views());
@@ -369,8 +368,7 @@ void frmTabManage::cmdOK_Click() {
     // Everything is worked out before anything changes, so a failure on the way leaves the
     // folder's bars as they were.
     CTab& bar = *EditedBar;
-    auto tabs = std::make_shared<CTab::TabCollection>();
-    for (const TabDescription& tab : *mvarTab->tabs) tabs->Add(tab);
+    const CTab::TabCollection tabs = *mvarTab->tabs;
     step = 3;
     const Ctab4::Bars bars = FolderTabs->tabs();
     std::array<bool, 4> switchOff{};
@@ -386,7 +384,7 @@ void frmTabManage::cmdOK_Click() {
     } else if (!mvarTab->Views() && bar.Views()) {
       settings.WithViews = 0;
     }
-    bar.tabs = tabs;
+    bar.SetTabs(tabs);
     for (size_t i = 0; i < bars.size(); ++i) {
       if (!switchOff[i]) continue;
       bars[i]->SetEnable(0);

@@ -158,7 +158,7 @@ void BrastowTabs::mnuRemove_Click() {
   auto* selected = GetTabStrip(mvarMenuBar_).SelectedItem();
   if (!bar || selected == nullptr) return;
   if (!ConfirmRemoveTab(BaseCaption(mvarMenuBar_, selected->Index()))) return;
-  bar->tabs->Remove(selected->Index() - Offset(*bar));
+  bar->RemoveTab(selected->Index() - Offset(*bar));
   mvarFolderTabs_->SaveSettings(mvarCommon_, true);
   PrepareTab(mvarMenuBar_);
   ApplyTabSelection(mvarMenuBar_);

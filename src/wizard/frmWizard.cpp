@@ -33,7 +33,7 @@ std::string BoolText(bool value) { return value ? "True" : "False"; }
 CTabPtr CopyOf(const CTabPtr& bar) {
   auto copy = std::make_shared<CTab>();
   if (!bar) return copy;  // an empty slot is an empty, hidden bar, as storing one writes it
-  for (const auto& tab : *bar->tabs) copy->tabs->Add(tab);
+  copy->SetTabs(*bar->tabs);
   copy->Index = bar->Index;
   copy->SetEnable(bar->Enable());
   copy->SetViews(bar->Views());
@@ -471,9 +471,7 @@ void frmWizard::CommitBars() {
   for (size_t i = 0; i < 4; ++i) {
     // A slot the caller has no bar in cannot be given one from here; its result is dropped.
     if (!bars[i]) continue;
-    auto tabs = std::make_shared<CTab::TabCollection>();
-    for (const auto& tab : *mvarBars[i]->tabs) tabs->Add(tab);
-    bars[i]->tabs = tabs;
+    bars[i]->SetTabs(*mvarBars[i]->tabs);
     bars[i]->Index = mvarBars[i]->Index;
     bars[i]->SetEnable(mvarBars[i]->Enable());
     bars[i]->SetViews(mvarBars[i]->Views());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "base/Text.h"
 #include "model/FolderCommonSettings.h"
 #include "options/SettingsFile.h"
@@ -193,18 +195,27 @@ TEST(SettingsFileTest, ExportRefusesWhatCannotBeReadBackAndFlattensLineBreaks) {
     const char* error;
   };
   const Case cases[] = {
-      {"A|B", "x", "The tab \"A|B\" of the Upper Tab Bar cannot be exported: it holds \"|\"."},
-      {"A", "x|y", "The tab \"A\" of the Upper Tab Bar cannot be exported: it holds \"|\"."},
       {"日本", "x",
        "The tab \"日本\" of the Upper Tab Bar cannot be exported: it holds characters a settings "
        "file cannot hold."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    // Bars take "|" out of what they are given; a collection put in whole keeps it.
-    const CTabPtr bar = Bar(1, 1, {});
-    bar->tabs->Add({c.caption, c.filter, ""});
-    EXPECT_EQ(WriteSettingsFile(0, "Inbox", top, {bar}).error, c.error);
+    EXPECT_EQ(WriteSettingsFile(0, "Inbox", top, {Bar(1, 1, {{c.caption, c.filter}})}).error,
+              c.error);
+  }
+  // No bar can hold "|", whichever way its tabs came in, so the file reads back tab for tab.
+  const CTabPtr piped = Bar(1, 1, {{"A|B", "x|y"}});
+  CTab::TabCollection replaced;
+  replaced.Add({"C|D", "z|", ""});
+  const CTabPtr set = Bar(1, 1, {});
+  set->SetTabs(replaced);
+  for (const auto& [bar, caption, filter] :
+       {std::tuple{piped, "AB", "xy"}, std::tuple{set, "CD", "z"}}) {
+    const SettingsFileLines pipes = WriteSettingsFile(0, "Inbox", top, {bar});
+    ASSERT_EQ(pipes.error, "");
+    EXPECT_EQ(std::vector<std::string>(pipes.lines.begin() + 2, pipes.lines.end()),
+              (std::vector<std::string>{"11", caption, filter}));
   }
   const CTabPtr unselected = Bar(1, 0, {{"a\r\nb\rc\nd", "x\ny"}});
   const SettingsFileLines file = WriteSettingsFile(0, "Inbox", top, {unselected});

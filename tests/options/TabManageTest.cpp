@@ -182,6 +182,18 @@ TEST_F(TabManageTest, EditsReachTheBarAndTheFolderOnlyWithOk) {
        },
        true,
        {"AC", "B", "D"}},
+      {"a merged tab named with the bars' separator keeps one tab and its filter",
+       [](ScriptedUser& u) {
+         u.Type(kUpper, "", "check 1");
+         u.Type(kUpper, "", "check 2");
+         u.Answer(kUpper, "Merge...");
+         u.Answer(kMerge, "OK");
+         u.Type(kRename, "txtNewCaption", "X|Y");
+         u.Answer(kRename, "OK");
+         u.Answer(kUpper, "OK");
+       },
+       true,
+       {"XY", "C", "D"}},
       {"merge refused",
        [](ScriptedUser& u) {
          u.Type(kUpper, "", "check 1");

@@ -52,7 +52,7 @@ class frmWizardTest : public testing::MailWizardTest {
     Fill(kInbox, Senders());
     tabs_.SetFolder(Folder(kInbox));
     TabDescription old{"Old", "\"urn:schemas:httpmail:subject\" = 'x'", ""};
-    Bar(0)->tabs->Add(old);
+    Bar(0)->AddNewTab(old);
     Bar(0)->SetEnable(1);
   }
 
@@ -158,7 +158,7 @@ TEST_F(frmWizardTest, CancelDuringTheAnalysisKeepsWhatWasFound) {
     EXPECT_EQ(Captions(0), c.rows) << c.turns;
     // Put the bar back for the next case.
     Bar(0)->RemoveTabs();
-    Bar(0)->tabs->Add(TabDescription{"Old", "\"urn:schemas:httpmail:subject\" = 'x'", ""});
+    Bar(0)->AddNewTab(TabDescription{"Old", "\"urn:schemas:httpmail:subject\" = 'x'", ""});
   }
 }
 
@@ -171,7 +171,7 @@ TEST_F(frmWizardTest, KeptTabsComeBackVerbatimAsTheirOwnRows) {
       {"it's done?", "\"urn:schemas:httpmail:subject\" LIKE '%#%'", ""}};
   for (const int16_t shown : {1, 0}) {
     Bar(0)->RemoveTabs();
-    for (const auto& tab : kept) Bar(0)->tabs->Add(tab);
+    for (const auto& tab : kept) Bar(0)->AddNewTab(tab);
     Bar(0)->SetEnable(shown);
     user_.Answer(kStart, "Next>");
     user_.Type(kTop, "chkRemoveTabs", "0");
@@ -241,7 +241,7 @@ TEST_F(frmWizardTest, AllViewsMakesTheViewsBarOnce) {
 }
 
 TEST_F(frmWizardTest, AViewsBarLeftForAnotherBarStaysTheViewsBar) {
-  Bar(2)->tabs->Add(TabDescription{"Messages", "Messages", ""});
+  Bar(2)->AddNewTab(TabDescription{"Messages", "Messages", ""});
   Bar(2)->SetEnable(1);
   Bar(2)->SetViews(true);
   user_.Answer(kStart, "Next>");
