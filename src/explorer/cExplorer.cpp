@@ -341,12 +341,18 @@ bool cExplorer::CheckFolderQuickStart(FolderSettings& settings) {
         return false;
       }
     }
-    // A wizard left by Cancel stores nothing: the bars and the settings stay as they were.
+    // The person has just switched the tabs on, so a wizard left without finishing still leaves
+    // the folder enabled with all four bars shown; the wizard itself changed no bar.
     FolderSettings chosen = settings;
-    if (!RunFolderWizard(*mvarCurentTab, 60, chosen, true)) return false;
-    settings = chosen;
+    const bool finished = RunFolderWizard(*mvarCurentTab, 60, chosen, true);
+    if (finished) {
+      settings = chosen;
+    } else {
+      settings.Enabled = 1;
+      for (size_t i = 0; i < 4; ++i) settings.TabEnabled[i] = 1;
+    }
     mvarCurentTab->SaveSettings(settings, true);
-    return true;
+    return finished;
   } catch (...) {
     HandleError(G().gobjLib.get(), "CheckFolderQuickStart");
     return false;

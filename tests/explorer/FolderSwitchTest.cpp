@@ -101,11 +101,16 @@ TEST_F(FolderSwitchTest, TheTabsButtonTogglesTheFolderTwice) {
   Launch();
   Window()->SetCurrentFolder(Folder("\\\\Mailbox\\Sent Items"));
   const std::string id = Folder("\\\\Mailbox\\Sent Items")->EntryID();
+  // The folder has no tabs yet, so the wizard is offered; left by Cancel, the folder is still
+  // switched on with its four bars shown and stored, so a later save keeps all four.
+  user_.Answer("Kovelin Organizer - Folder Wizard (Sent Items)", "Cancel");
   Click("Standard", "KovelinEnable");
-  EXPECT_EQ(FolderValue(id).substr(0, 1), "1");
+  EXPECT_EQ(FolderValue(id).substr(0, 7), "1001111");
+  EXPECT_EQ(Hidden("\\\\Mailbox\\Sent Items").size(), 12u);
   EXPECT_EQ(TabButtonState(), host::msoButtonDown);
   EXPECT_TRUE(Data("\\\\Mailbox\\Sent Items").webViewOn);
   EXPECT_EQ(FolderValue(id + "Quick"), "0");
+  EXPECT_FALSE(user_.Failure().has_value()) << *user_.Failure();
   Click("Standard", "KovelinEnable");
   EXPECT_EQ(FolderValue(id).substr(0, 1), "0");
   EXPECT_EQ(TabButtonState(), host::msoButtonUp);
