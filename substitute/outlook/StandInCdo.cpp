@@ -1,5 +1,7 @@
 #include "outlook/StandInCdo.h"
 
+#include <algorithm>
+
 #include "base/ComError.h"
 #include "base/Text.h"
 #include "outlook/StandInFolder.h"
@@ -58,6 +60,19 @@ std::vector<const HiddenMessageData*> StandInCdoMessages::Matching() const {
   for (const auto& message : folder_->hidden) {
     if (!filter_ || InStr(message.subject, *filter_, Compare::Text) > 0)
       matching.push_back(&message);
+  }
+  // The folder keeps its messages in the order they were first saved.
+  switch (world_->hiddenListing) {
+    case StandInWorld::HiddenListing::AsSaved:
+      break;
+    case StandInWorld::HiddenListing::BySubject:
+      std::stable_sort(matching.begin(), matching.end(), [](const auto* a, const auto* b) {
+        return TextCompare(a->subject, b->subject) < 0;
+      });
+      break;
+    case StandInWorld::HiddenListing::NewestFirst:
+      std::reverse(matching.begin(), matching.end());
+      break;
   }
   return matching;
 }

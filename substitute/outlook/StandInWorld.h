@@ -29,6 +29,11 @@ struct StandInWorld {
   // Called before every change of a hidden message is stored ("update", "delete"); a test
   // makes it raise to fail the n-th write.
   std::function<void(const std::string& what)> writeHook;
+  // The order in which a folder's hidden messages are listed (GetFirst, GetNext, Item). A real
+  // store need not list them in the order they were saved: it may sort them by subject, or
+  // list the newest first. Whoever reads them must not depend on the order.
+  enum class HiddenListing { AsSaved, BySubject, NewestFirst };
+  HiddenListing hiddenListing = HiddenListing::AsSaved;
   // Answers the view control's Customize View dialog: given the filter in force, the filter the
   // user leaves (nullopt: cancelled). Without one the dialog changes nothing.
   std::function<std::optional<std::string>(const std::string& filter)> customizeView;

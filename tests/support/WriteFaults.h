@@ -18,6 +18,7 @@ struct WriteFaults {
   int failAt = 0;  // 1 for the first write; 0 fails none
   int writes = 0;
   std::vector<std::string> failed;  // what each failed write was
+  std::vector<std::string> made;    // what every write was, failed or not, in order
   // Counts one write; true when it is the one that must fail.
   bool Fail(const std::string& what);
 };

@@ -301,6 +301,36 @@ TEST_F(StandInTest, TheWriteHookFailsTheNthWriteAndNothingIsStored) {
   EXPECT_EQ(subjects, (std::vector<std::string>{"first", "third"}));
 }
 
+TEST_F(StandInTest, HiddenMessagesAreListedInTheOrderTheStoreIsSetTo) {
+  using Listing = StandInWorld::HiddenListing;
+  const struct {
+    Listing listing;
+    std::vector<std::string> subjects;
+  } cases[] = {
+      {Listing::AsSaved, {"b2", "A1", "c3", "a4"}},
+      {Listing::BySubject, {"A1", "a4", "b2", "c3"}},  // letter case aside
+      {Listing::NewestFirst, {"a4", "c3", "A1", "b2"}},
+  };
+  auto cdo = host::CreateObjectAs<host::CdoSession>("Mapi.session");
+  cdo->Logon("", "", false, false, 0);
+  auto inbox = Folder("\\\\Mailbox\\Inbox");
+  auto hidden = cdo->GetFolder(inbox->EntryID(), inbox->StoreID())->HiddenMessages();
+  for (const char* subject : {"b2", "A1", "c3", "a4", "other"}) hidden->Add(subject)->Update();
+  for (const auto& c : cases) {
+    standIn_->World().hiddenListing = c.listing;
+    hidden->SetFilterSubject("");
+    std::vector<std::string> walked;
+    for (auto m = hidden->GetFirst(); m; m = hidden->GetNext()) {
+      if (m->Subject() != "other") walked.push_back(m->Subject());
+    }
+    EXPECT_EQ(walked, c.subjects);
+    // Item numbers the same list.
+    hidden->SetFilterSubject("a");
+    ASSERT_EQ(hidden->Count(), 2);
+    EXPECT_EQ(hidden->Item(1)->Subject(), c.listing == Listing::NewestFirst ? "a4" : "A1");
+  }
+}
+
 TEST_F(StandInTest, MissingComponentsFailToCreate) {
   OutlookStandInOptions options;
   options.missingClasses = {"redemption.safemailitem"};
