@@ -46,11 +46,43 @@ void CleanView(const host::ViewPtr& view) {
 
 std::string HomePageAddress() { return "file:" + os::JoinPath(os::AddinFolder(), kHomePageName); }
 
+namespace {
+
+// True when the whole text is one parenthesised group, "(a OR b)" but not "(a) OR (b)". Quoted
+// values and property names are passed over, so a parenthesis inside one does not count.
+bool Enclosed(const std::string& text) {
+  if (text.size() < 2 || text.front() != '(' || text.back() != ')') return false;
+  int depth = 0;
+  char quote = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;  // a doubled quote closes and opens again, which comes out even
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      return i + 1 == text.size();
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string ViewOwnPart(const std::string& filter) {
+  int32_t at = InStr(filter, kAndMarker);
+  if (at > 0) {
+    const std::string own = Trim(Left(filter, at - 1));
+    return Enclosed(own) ? own.substr(1, own.size() - 2) : own;
+  }
+  at = InStr(filter, kSubjectMarker);
+  return at > 0 ? Left(filter, at - 1) : filter;
+}
+
 std::string CleanViewFilter(const std::string& filter) {
-  std::string text = Trim(filter);
-  int32_t at = InStr(text, kAndMarker);
-  if (at == 0) at = InStr(text, kSubjectMarker);
-  if (at > 0) text = Trim(Left(text, at - 1));
+  std::string text = Trim(ViewOwnPart(Trim(filter)));
   if (Len(text) < 3) text.clear();
   if (G().gboolOutlook2003) {
     if (UCase(Trim(text)) == UCase(Trim(kFolderFilterGuard))) text.clear();

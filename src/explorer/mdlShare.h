@@ -32,6 +32,12 @@ inline constexpr int16_t kActionReselect = 3;
 // switch from doing anything.
 void SetDeferredAction(int16_t code);
 
+// A view filter with the tabs part the add-in wrote cut off: the part before the and-marker (its
+// own part, which the add-in put in parentheses; an enclosing pair is taken off, which changes
+// nothing a filter selects and also reads filters written before the parentheses came) or the
+// part before the marker; a text without either stays whole.
+std::string ViewOwnPart(const std::string& filter);
+
 // "file:" + the add-in's folder + the page's name.
 std::string HomePageAddress();
 

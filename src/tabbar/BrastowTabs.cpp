@@ -30,21 +30,16 @@ int16_t Int16(double value) {
 
 Ref<cExplorer> ActiveWrapper() { return G().gcolExplorers.Item(G().ActiveExplorerKey); }
 
-// The tabs part of a stored view filter cut off: the part before the and-marker or the marker.
-std::string OwnPart(const std::string& filter) {
-  int32_t at = InStr(filter, kAndMarker);
-  if (at == 0) at = InStr(filter, kSubjectMarker);
-  return at > 0 ? Left(filter, at - 1) : filter;
-}
-
 }  // namespace
 
 std::string CombineFilters(const std::string& viewFilter, const std::string& tabsFilter) {
-  std::string own = Trim(OwnPart(viewFilter));
+  std::string own = Trim(ViewOwnPart(viewFilter));
   if (own == Trim(kFolderFilterGuard)) own.clear();
   if (tabsFilter != kFolderFilterGuard) {
     if (own.empty()) return std::string(kSubjectMarker) + tabsFilter + ")";
-    return own + kAndMarker + tabsFilter + ")";
+    // The view's own part goes in parentheses, or a top-level OR in it would take the tabs part
+    // as one of its alternatives; cutting the tabs part off again takes them away.
+    return "(" + own + ")" + kAndMarker + tabsFilter + ")";
   }
   return own.empty() ? tabsFilter : own;
 }
@@ -475,7 +470,7 @@ std::string BrastowTabs::GetViewFilter(const std::string& viewName) {
     }
   }
   if (!filter) return "";
-  std::string text = Trim(OwnPart(filter.text().get()));
+  std::string text = Trim(ViewOwnPart(filter.text().get()));
   if (text.empty()) text = kFolderFilterGuard;
   filter.text() = text.c_str();
   return text;
@@ -615,7 +610,7 @@ std::array<std::vector<int64_t>, 4> BrastowTabs::TabCounts() {
     if (auto* selected = strip.SelectedItem())
       chosen[static_cast<size_t>(i)] = TabTerm(i, selected->Index());
   }
-  std::string own = Trim(OwnPart(mvarViewCtl_->Filter()));
+  std::string own = Trim(ViewOwnPart(mvarViewCtl_->Filter()));
   if (own == Trim(kFolderFilterGuard)) own.clear();
 
   // Every tab of a views bar shows another view, with that view's own filter in place of the

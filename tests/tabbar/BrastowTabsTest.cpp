@@ -106,7 +106,7 @@ TEST_F(BrastowTabsTest, AViewsOwnFilterStaysInFrontOfTheTabs) {
   EXPECT_EQ(View()->Filter(), unread);
   EXPECT_EQ(Items(), "m1 m4 ");
   Click(0, 2);
-  EXPECT_EQ(View()->Filter(), unread + kTabsAndMarker + anna);
+  EXPECT_EQ(View()->Filter(), "(" + unread + ")" + kTabsAndMarker + anna);
   EXPECT_EQ(Items(), "m1 ");
   // Back to a view without a filter: the tab stays, the unread restriction goes.
   Window()->SetCurrentView("Messages");
@@ -115,9 +115,40 @@ TEST_F(BrastowTabsTest, AViewsOwnFilterStaysInFrontOfTheTabs) {
   EXPECT_EQ(Items(), "m1 m3 ");
   Window()->SetCurrentView("Unread");
   loop_.FastForwardBy(200);
-  EXPECT_EQ(View()->Filter(), unread + kTabsAndMarker + anna);
+  EXPECT_EQ(View()->Filter(), "(" + unread + ")" + kTabsAndMarker + anna);
   Click(0, 1);
   EXPECT_EQ(View()->Filter(), unread);
+}
+
+TEST_F(BrastowTabsTest, AViewsOwnFilterIsOneConditionBeforeTheTabs) {
+  // A view whose own filter has a top-level OR: without parentheses the tabs part would become
+  // one of its alternatives and every item would show.
+  const std::string either =
+      "\"urn:schemas:httpmail:read\" = 0 OR \"urn:schemas:httpmail:read\" = 1";
+  const std::string anna = "(" + kFrom + "'%anna%'))";
+  Open("100100010000", {{{"Anna", kFrom + "'%anna%'"}}});
+  Data("\\\\Mailbox\\Inbox").views.push_back({"Either", outlook::MakeViewXml("Either", 0, either)});
+  Window()->SetCurrentView("Either");
+  loop_.FastForwardBy(200);
+  for (int round = 0; round < 2; ++round) {  // cut and combined again, nothing stacks
+    Click(0, 2);
+    EXPECT_EQ(View()->Filter(), "(" + either + ")" + kTabsAndMarker + anna);
+    EXPECT_EQ(Items(), "m1 m3 ");
+    Click(0, 1);
+    EXPECT_EQ(View()->Filter(), either);
+    EXPECT_EQ(Items(), "m1 m2 m3 m4 m5 ");
+  }
+  // The own part comes back as it was, also from a filter combined before the parentheses came;
+  // a pair that encloses the whole own part is the only one taken off.
+  const std::pair<std::string, std::string> cases[] = {
+      {"(" + either + ")" + kTabsAndMarker + anna, either},
+      {either + kTabsAndMarker + anna, either},
+      {"(a) OR (b = ')(')" + kTabsAndMarker + anna, "(a) OR (b = ')(')"},
+      {"((a) OR (b = ')('))" + kTabsAndMarker + anna, "(a) OR (b = ')(')"},
+      {kTabsMarker + anna, ""},
+      {either, either},
+  };
+  for (const auto& [filter, own] : cases) EXPECT_EQ(ViewOwnPart(filter), own) << filter;
 }
 
 TEST_F(BrastowTabsTest, TabsWithoutARealFilterAddNothingAndARejectedFilterKeepsTheOld) {
@@ -229,7 +260,7 @@ class ViewsAndFiltersTest : public BrastowTabsTest {
 TEST_F(ViewsAndFiltersTest, ASwitchBackToTheSelectedViewsTabStillAppliesTheTabs) {
   Click(1, 2);  // Unread
   Click(0, 2);  // Anna
-  EXPECT_EQ(View()->Filter(), unread_ + kTabsAndMarker + anna_);
+  EXPECT_EQ(View()->Filter(), "(" + unread_ + ")" + kTabsAndMarker + anna_);
   // Away and back with the host's menu before the timer ticks: it finds the tab of "Unread"
   // already selected, so no click comes from the strip.
   Window()->SetCurrentView("Messages");
@@ -237,7 +268,7 @@ TEST_F(ViewsAndFiltersTest, ASwitchBackToTheSelectedViewsTabStillAppliesTheTabs)
   EXPECT_EQ(View()->Filter(), unread_);
   loop_.FastForwardBy(200);
   EXPECT_EQ(Strip(1), "Messages | *Unread");
-  EXPECT_EQ(View()->Filter(), unread_ + kTabsAndMarker + anna_);
+  EXPECT_EQ(View()->Filter(), "(" + unread_ + ")" + kTabsAndMarker + anna_);
   EXPECT_EQ(Items(), "m1 ");
 }
 
