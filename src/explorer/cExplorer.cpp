@@ -220,6 +220,14 @@ void cExplorer::olExplorer_BeforeFolderSwitch(const host::FolderPtr& newFolder, 
     step = 1;
     eToolBar_.reset();
     step = 2;
+    // A first-entry prompt for the folder this window is leaving, not shown yet, would ask about
+    // a folder the person has left and keep this switch from binding the window's bars to the
+    // new one: it is dropped (it comes again on the next entry) and the switch goes on. Once the
+    // prompt is showing, its own folder switches are held off as before.
+    if (g.PromptPending && g.DeferredActionCode == kActionFirstEntryPrompt && IsActive(key_) &&
+        mvarCurentTab->Folder() && mvarCurentTab->Folder()->EntryID() == g.gstrQuickEntryID) {
+      SetDeferredAction(kActionNone);
+    }
     if (g.PromptPending || g.ReselectInProgress) return;
     step = 3;
     if (!FirstFolderDone_) InitFirstFolder(false);

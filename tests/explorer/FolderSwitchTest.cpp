@@ -228,6 +228,28 @@ TEST_F(FolderSwitchTest, APromptDueAfterTheWindowLeftItsFolderAsksNothing) {
   EXPECT_EQ(FolderValue(id + "Quick"), "0");
 }
 
+TEST_F(FolderSwitchTest, LeavingTheFolderBeforeItsPromptCameDropsThePromptAndSwitches) {
+  Launch();
+  const std::string sent = Folder("\\\\Mailbox\\Sent Items")->EntryID();
+  Enable("\\\\Mailbox\\Contacts");
+  Window()->SetCurrentFolder(Folder("\\\\Mailbox\\Sent Items"));
+  ASSERT_TRUE(state_.PromptPending);
+  Window()->SetCurrentFolder(Folder("\\\\Mailbox\\Contacts"));  // at once, in the same window
+  EXPECT_FALSE(state_.PromptPending);
+  EXPECT_EQ(Wrapper(state_.ActiveExplorerKey)->mvarCurentTab->Folder()->Name(), "Contacts");
+  EXPECT_TRUE(Data("\\\\Mailbox\\Contacts").webViewOn);
+  loop_.FastForwardBy(500);
+  EXPECT_EQ(transcript_.find("Activation"), std::string::npos) << transcript_;
+  EXPECT_EQ(FolderValue(sent + "Quick"), "(none)");
+  // Back in the folder, the prompt comes again.
+  Window()->SetCurrentFolder(Folder("\\\\Mailbox\\Sent Items"));
+  EXPECT_TRUE(state_.PromptPending);
+  user_.Answer("Kovelin Organizer - Activation", "No");
+  loop_.FastForwardBy(100);
+  EXPECT_EQ(FolderValue(sent + "Quick"), "0");
+  EXPECT_FALSE(user_.Failure().has_value()) << *user_.Failure();
+}
+
 TEST_F(FolderSwitchTest, ATickRunsWhatWasScheduledOnceAndNothingElse) {
   Launch();
   SetFolderValue(Folder("\\\\Mailbox\\Inbox")->EntryID() + "Quick", "0");  // never asks
