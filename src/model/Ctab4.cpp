@@ -1,5 +1,8 @@
 #include "model/Ctab4.h"
 
+#include <array>
+#include <vector>
+
 #include "base/ErrorHandler.h"
 #include "base/Text.h"
 #include "core/ProcessState.h"
@@ -65,18 +68,22 @@ bool Ctab4::SaveSettings(FolderSettings& MyFolderSettings, bool boolWithPassedSe
     step = 2;
     if (!boolWithPassedSettings) MyFolderSettings = GetFolderCommonSettings(folder_->EntryID());
     step = 3;
+    std::array<CTabPtr, 4> bars;
+    std::vector<BarToSave> save;
     for (int16_t position = 0; position < 4; ++position) {
-      CTabPtr bar = tabs_[position];
-      if (!bar) {
-        bar = std::make_shared<CTab>();
+      bars[position] = tabs_[position];
+      if (!bars[position]) {
+        bars[position] = std::make_shared<CTab>();
         MyFolderSettings.TabEnabled[position] = 0;
       } else {
-        bar->SetEnable(MyFolderSettings.TabEnabled[position]);
+        bars[position]->SetEnable(MyFolderSettings.TabEnabled[position]);
       }
-      // Stops at the first bar not stored: the switches would describe bars the folder does
-      // not hold, and the caller still has every bar to save again.
-      if (!SaveMySettings(folder_, *bar, position)) return false;
+      save.push_back({position, *bars[position]});
     }
+    // The four bars are one save: the folder holds either all the new ones or all the old ones,
+    // and the switches are written only when the new ones are stored, so that they never
+    // describe bars the folder does not hold.
+    if (!SaveBars(folder_, save)) return false;
     step = 4;
     SetFolderCommonSettings(folder_->EntryID(), MyFolderSettings);
     return true;

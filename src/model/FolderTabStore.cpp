@@ -1,8 +1,11 @@
 #include "model/FolderTabStore.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
@@ -33,6 +36,10 @@ Storage OpenStorage(const host::FolderPtr& Folder) {
     storage = g.gobjOLApp->GetNamespace("MAPI")->GetDefaultFolder(host::olFolderOutbox);
   }
   return {g.gobjCDO->GetFolder(storage->EntryID(), storage->StoreID()), SettingsPrefix(Folder)};
+}
+
+std::string PositionKey(const Storage& storage, int16_t Index) {
+  return kSettingsSubject + storage.prefix + std::to_string(Index);
 }
 
 std::string WithoutTrailingCrLf(const std::string& text) {
@@ -67,15 +74,109 @@ std::array<std::string, 3> PartSubjects(const std::string& key) {
   return {key, key + "Captions", key + "Filters"};
 }
 
+// ---- Which save a message belongs to ----
+//
+// A save writes its new messages before it deletes the old ones, so a delete that fails leaves
+// two saves of a position side by side; and a store lists a folder's hidden messages in an order
+// of its own (by subject, newest first), not necessarily the order they were saved in. So each
+// header names its save: after the Enable and Index digits come ";", the save's number and the
+// fingerprints of the captions and filters bodies written with it, as in
+// "12;7,0123456789abcdef,fedcba9876543210". A reader that takes Index as the number at the start
+// of the rest of the header, as earlier releases do, still reads Enable 1 and Index 2 from it;
+// the captions and filters bodies stay exactly as they always were.
+
+struct SaveMark {
+  uint64_t save = 0;  // from 1; each save numbers itself past every save it finds
+  uint64_t captions = 0;
+  uint64_t filters = 0;
+};
+
+// FNV-1a: tells the captions (or filters) of one save from those of another.
+uint64_t Fingerprint(std::string_view text) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+constexpr size_t kFingerprintDigits = 16;
+
+std::string Hex(uint64_t value) {
+  char digits[kFingerprintDigits + 1];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(value));
+  return digits;
+}
+
+std::string MarkText(const SaveMark& mark) {
+  return ";" + std::to_string(mark.save) + "," + Hex(mark.captions) + "," + Hex(mark.filters);
+}
+
+std::optional<uint64_t> ParseHex(std::string_view text) {
+  if (text.size() != kFingerprintDigits) return std::nullopt;
+  uint64_t value = 0;
+  for (const char c : text) {
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (digit < 0) return std::nullopt;
+    value = value * 16 + static_cast<uint64_t>(digit);
+  }
+  return value;
+}
+
+std::optional<SaveMark> ParseMark(std::string_view text) {
+  const size_t comma = text.find(',');
+  if (comma == 0 || comma == std::string_view::npos || comma > 18) return std::nullopt;
+  SaveMark mark;
+  for (const char c : text.substr(0, comma)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    mark.save = mark.save * 10 + static_cast<uint64_t>(c - '0');
+  }
+  const std::string_view rest = text.substr(comma + 1);
+  if (rest.size() != 2 * kFingerprintDigits + 1 || rest[kFingerprintDigits] != ',') {
+    return std::nullopt;
+  }
+  const auto captions = ParseHex(rest.substr(0, kFingerprintDigits));
+  const auto filters = ParseHex(rest.substr(kFingerprintDigits + 1));
+  if (mark.save == 0 || !captions || !filters) return std::nullopt;
+  mark.captions = *captions;
+  mark.filters = *filters;
+  return mark;
+}
+
+// A stored header: what Enable and Index are read from, and the save it names, when it names one.
+struct Header {
+  std::string plain;
+  std::optional<SaveMark> mark;
+};
+
+Header SplitHeader(const std::string& body) {
+  const size_t semicolon = body.find(';');
+  if (semicolon == std::string::npos) return {body, std::nullopt};
+  return {body.substr(0, semicolon), ParseMark(WithoutTrailingCrLf(body.substr(semicolon + 1)))};
+}
+
+// Whether a captions or filters body read back is the one a mark's fingerprint was made of; the
+// store may have added a line end.
+bool Fits(const std::string& body, uint64_t fingerprint) {
+  return Fingerprint(body) == fingerprint || Fingerprint(WithoutTrailingCrLf(body)) == fingerprint;
+}
+
+std::string GetKeySettingLog(int step, const std::string& key, const std::string& folderName) {
+  return "GetKeySetting, Line:" + std::to_string(step) + ", Key:" + key + ",Folder:" + folderName;
+}
+
 struct PositionMessage {
   size_t part;
   host::CdoMessagePtr message;
+  bool read = false;  // the body below was read
+  std::string body;
+  std::optional<SaveMark> mark;  // a header's
 };
 
-// Every hidden message of the position (subject exactly one of its three keys), in the
-// collection's order, which is the order the messages were first saved in.
-std::vector<PositionMessage> PositionMessages(const std::string& key,
-                                              const Ref<host::CdoFolder>& folder) {
+// Every hidden message of the position (subject exactly one of its three keys), in the order the
+// collection lists them, which says nothing about when they were saved.
+std::vector<PositionMessage> ListPosition(const std::string& key,
+                                          const Ref<host::CdoFolder>& folder) {
   const std::array<std::string, 3> subjects = PartSubjects(key);
   Ref<host::CdoMessages> messages = folder->HiddenMessages();
   FilterGuard guard(messages);
@@ -84,63 +185,99 @@ std::vector<PositionMessage> PositionMessages(const std::string& key,
   for (auto message = messages->GetFirst(); message; message = messages->GetNext()) {
     const std::string subject = message->Subject();
     for (size_t part = kHeader; part <= kFilters; ++part) {
-      if (subject == subjects[part]) found.push_back({part, message});
+      if (subject == subjects[part]) found.push_back({part, message, false, "", std::nullopt});
     }
   }
   return found;
 }
 
-// The header, captions and filters messages of the one save a position reads back as, or
-// nothing when it reads as never saved.
-//
-// A save writes its header, captions and filters (each stored at its Update, so appended in that
-// order) and only then deletes the messages the position had before it. So every save whose
-// three writes succeeded leaves a consecutive run header, captions, filters; an interrupted save
-// leaves at most a header and captions after it, never a filters message, and deletes nothing.
-// The last such run is therefore the latest save whose writes all succeeded.
-std::optional<std::array<host::CdoMessagePtr, 3>> ChooseSave(
-    const std::vector<PositionMessage>& found) {
-  for (size_t end = found.size(); end >= 3; --end) {
-    if (found[end - 3].part == kHeader && found[end - 2].part == kCaptions &&
-        found[end - 1].part == kFilters) {
-      return std::array{found[end - 3].message, found[end - 2].message, found[end - 1].message};
+// Reads the bodies of the listed messages (of the headers only, when that is all the caller
+// needs), as GetKeySetting reads a body. A body that cannot be read is logged as GetKeySetting's
+// and leaves its message unread.
+void ReadBodies(std::vector<PositionMessage>& found, const std::string& key,
+                const std::string& folderName, bool headersOnly) {
+  const std::array<std::string, 3> subjects = PartSubjects(key);
+  for (PositionMessage& stored : found) {
+    if (headersOnly && stored.part != kHeader) continue;
+    int step = 1;
+    try {
+      auto safe = host::CreateObjectAs<host::SafeMailItem>("Redemption.SafeMailItem");
+      if (!safe) throw ComError::Vb(vberr::ObjectNotSet);
+      step = 2;
+      safe->SetItem(stored.message);
+      stored.body = safe->Body();
+      safe->SetItem(nullptr);
+      stored.read = true;
+      if (stored.part == kHeader) stored.mark = SplitHeader(stored.body).mark;
+    } catch (...) {
+      HandleError(G().gobjLib.get(), GetKeySettingLog(step, subjects[stored.part], folderName));
     }
   }
-  // No run: nothing of this writer's saves completed, so the messages are those the store held
-  // before it wrote (first) and leftovers of interrupted saves (after them, never a filters
-  // message). A store of the plain algorithm in another order is read when its three messages,
-  // one per subject, come first.
-  std::array<host::CdoMessagePtr, 3> first;
-  for (size_t i = 0; i < found.size() && i < 3; ++i) {
-    if (first[found[i].part]) return std::nullopt;
-    first[found[i].part] = found[i].message;
-  }
-  if (!first[kHeader] || !first[kCaptions] || !first[kFilters]) return std::nullopt;
-  return first;
 }
 
-std::string GetKeySettingLog(int step, const std::string& key, const std::string& folderName) {
-  return "GetKeySetting, Line:" + std::to_string(step) + ", Key:" + key + ",Folder:" + folderName;
-}
+struct Choice {
+  const PositionMessage* header;
+  const PositionMessage* captions;
+  const PositionMessage* filters;
+};
 
-// The body of one message of the position, read as GetKeySetting reads it. A failure is logged
-// as GetKeySetting's and reads as empty text with `ok` false.
-std::string ReadBody(const std::string& key, const host::CdoMessagePtr& message,
-                     const std::string& folderName, bool& ok) {
-  int step = 1;
-  try {
-    auto safe = host::CreateObjectAs<host::SafeMailItem>("Redemption.SafeMailItem");
-    if (!safe) throw ComError::Vb(vberr::ObjectNotSet);
-    step = 2;
-    safe->SetItem(message);
-    std::string body = safe->Body();
-    safe->SetItem(nullptr);
-    return body;
-  } catch (...) {
-    HandleError(G().gobjLib.get(), GetKeySettingLog(step, key, folderName));
-    ok = false;
-    return "";
+// The header, captions and filters of the one save a position reads back as, or nothing when it
+// reads as never saved.
+//
+// The newest save whose three messages are all there wins, by the number in its header, whatever
+// order the store lists them in: a save that did not complete took back what it wrote, or left
+// less than its three messages, and one whose old messages could not all be deleted is newer
+// than they are. A body that could not be read is taken for the one a header names only when no
+// save is whole without guessing; it then reads as empty.
+std::optional<Choice> ChooseSave(const std::vector<PositionMessage>& found) {
+  std::vector<const PositionMessage*> marked;
+  for (const auto& stored : found) {
+    if (stored.mark) marked.push_back(&stored);
   }
+  std::stable_sort(marked.begin(), marked.end(),
+                   [](const auto* a, const auto* b) { return a->mark->save > b->mark->save; });
+  const auto named = [&](size_t part, uint64_t fingerprint,
+                         bool takeUnread) -> const PositionMessage* {
+    for (const auto& stored : found) {
+      if (stored.part == part && stored.read && Fits(stored.body, fingerprint)) return &stored;
+    }
+    for (const auto& stored : found) {
+      if (takeUnread && stored.part == part && !stored.read) return &stored;
+    }
+    return nullptr;
+  };
+  for (const bool takeUnread : {false, true}) {
+    for (const PositionMessage* header : marked) {
+      const PositionMessage* captions = named(kCaptions, header->mark->captions, takeUnread);
+      const PositionMessage* filters = named(kFilters, header->mark->filters, takeUnread);
+      if (captions && filters) return Choice{header, captions, filters};
+    }
+  }
+  // No save of this writer is whole: the position holds messages that name no save (written by
+  // an earlier release, or by a writer that deletes before it writes), maybe beside pieces of
+  // saves that did not complete. With one message of each subject there it reads as those,
+  // preferring a header that names no save and captions and filters that no header names.
+  const auto claimed = [&](const PositionMessage& stored) {
+    for (const PositionMessage* header : marked) {
+      const uint64_t fingerprint =
+          stored.part == kCaptions ? header->mark->captions : header->mark->filters;
+      if (stored.read && Fits(stored.body, fingerprint)) return true;
+    }
+    return false;
+  };
+  const auto first = [&](size_t part) -> const PositionMessage* {
+    const PositionMessage* any = nullptr;
+    for (const auto& stored : found) {
+      if (stored.part != part) continue;
+      const bool preferred = part == kHeader ? !stored.mark : !claimed(stored);
+      if (preferred) return &stored;
+      if (!any) any = &stored;
+    }
+    return any;
+  };
+  Choice choice{first(kHeader), first(kCaptions), first(kFilters)};
+  if (!choice.header || !choice.captions || !choice.filters) return std::nullopt;
+  return choice;
 }
 
 struct StoredBar {
@@ -156,24 +293,25 @@ struct StoredBar {
 StoredBar ReadPosition(const std::string& key, const Ref<host::CdoFolder>& folder) {
   int step = 1;
   std::string folderName;
-  std::optional<std::array<host::CdoMessagePtr, 3>> save;
+  std::vector<PositionMessage> found;
+  std::optional<Choice> save;
   try {
     folderName = folder->Name();
     step = 2;
-    save = ChooseSave(PositionMessages(key, folder));
+    found = ListPosition(key, folder);
+    ReadBodies(found, key, folderName, false);
+    save = ChooseSave(found);
   } catch (...) {
     HandleError(G().gobjLib.get(), GetKeySettingLog(step, key, folderName));
     return {};
   }
   if (!save) return {};
-  const std::array<std::string, 3> subjects = PartSubjects(key);
-  bool headerOk = true;
-  bool tabsOk = true;
   StoredBar bar;
-  bar.header = ReadBody(subjects[kHeader], (*save)[kHeader], folderName, headerOk);
-  bar.captions = ReadBody(subjects[kCaptions], (*save)[kCaptions], folderName, tabsOk);
-  bar.filters = ReadBody(subjects[kFilters], (*save)[kFilters], folderName, tabsOk);
-  if (!tabsOk) bar.captions = bar.filters = "";
+  if (save->header->read) bar.header = SplitHeader(save->header->body).plain;
+  if (save->captions->read && save->filters->read) {
+    bar.captions = save->captions->body;
+    bar.filters = save->filters->body;
+  }
   return bar;
 }
 
@@ -194,8 +332,7 @@ CTabPtr GetMySettings(const host::FolderPtr& Folder, int16_t Index) {
     step = 3;
     const FolderSettings settings = GetFolderCommonSettings(Folder->EntryID());
     step = 4;
-    const std::string key = kSettingsSubject + storage.prefix + std::to_string(Index);
-    StoredBar stored = ReadPosition(key, storage.folder);
+    StoredBar stored = ReadPosition(PositionKey(storage, Index), storage.folder);
     std::string header = std::move(stored.header);
     if (header.empty()) {
       header =
@@ -260,41 +397,92 @@ SerializedBar SerializeBar(CTab& bar) {
   return out;
 }
 
-bool SaveMySettings(const host::FolderPtr& Folder, CTab& bar, int16_t Index) {
+bool SaveBars(const host::FolderPtr& Folder, const std::vector<BarToSave>& bars) {
   int step = 0;
+  int16_t position = bars.empty() ? int16_t{0} : bars.front().position;
+  const auto logFailure = [&] {
+    HandleError(G().gobjLib.get(), "SaveMySettings,Line:" + std::to_string(step) +
+                                       ",tabIndex:" + std::to_string(position));
+  };
+  struct Written {
+    int16_t position;
+    host::CdoMessagePtr message;
+  };
+  std::vector<Written> written;
+  std::vector<Written> old;
   try {
     step = 1;
     const Storage storage = OpenStorage(Folder);
     step = 2;
-    const SerializedBar texts = SerializeBar(bar);
-    const std::string key = kSettingsSubject + storage.prefix + std::to_string(Index);
+    std::vector<SerializedBar> texts;
+    for (const BarToSave& save : bars) texts.push_back(SerializeBar(save.bar));
     step = 3;
-    // The position's messages as they are now. They are deleted only once the three new ones are
-    // stored, header, captions and filters in that order, which makes the new ones the last
-    // consecutive run of the three that the reader takes (ChooseSave).
-    const std::vector<PositionMessage> old = PositionMessages(key, storage.folder);
+    // What the positions hold now, to be deleted once the new save is whole. The new save is
+    // numbered past every save among them, so that it wins over any of them left behind.
+    const std::string folderName = storage.folder->Name();
+    uint64_t number = 0;
+    for (const BarToSave& save : bars) {
+      position = save.position;
+      const std::string key = PositionKey(storage, position);
+      std::vector<PositionMessage> found = ListPosition(key, storage.folder);
+      ReadBodies(found, key, folderName, true);
+      for (const PositionMessage& stored : found) {
+        old.push_back({position, stored.message});
+        if (stored.mark) number = std::max(number, stored.mark->save);
+      }
+    }
+    ++number;
     step = 4;
     auto messages = storage.folder->HiddenMessages();
     auto safe = host::CreateObjectAs<host::SafeMailItem>("Redemption.SafeMailItem");
     if (!safe) throw ComError::Vb(vberr::ObjectNotSet);
-    const std::array<std::string, 3> subjects = PartSubjects(key);
-    const std::array<std::string, 3> bodies = {texts.header, texts.captions, texts.filters};
-    for (size_t part = kHeader; part <= kFilters; ++part) {
-      auto message = messages->Add(subjects[part]);
-      safe->SetItem(message);
-      safe->SetText(bodies[part]);
-      safe->SetItem(nullptr);
-      message->Update();
+    for (size_t i = 0; i < bars.size(); ++i) {
+      position = bars[i].position;
+      const SerializedBar& text = texts[i];
+      const std::array<std::string, 3> subjects = PartSubjects(PositionKey(storage, position));
+      const SaveMark mark{number, Fingerprint(text.captions), Fingerprint(text.filters)};
+      const std::array<std::string, 3> bodies = {text.header + MarkText(mark), text.captions,
+                                                 text.filters};
+      for (size_t part = kHeader; part <= kFilters; ++part) {
+        auto message = messages->Add(subjects[part]);
+        safe->SetItem(message);
+        safe->SetText(bodies[part]);
+        safe->SetItem(nullptr);
+        message->Update();
+        written.push_back({position, message});
+      }
     }
-    step = 5;
-    for (const auto& stale : old) stale.message->Delete();
-    return true;
   } catch (...) {
-    HandleError(G().gobjLib.get(), "SaveMySettings,Line:" + std::to_string(step) +
-                                       ",tabIndex:" + std::to_string(Index));
-    // Old messages left behind by a failed delete lose to the new save, which stands.
-    return step >= 5;
+    logFailure();
+    // The save takes back what it wrote, so that every position holds exactly what it held
+    // before; a piece it cannot take back names a save that is not whole, which no reader takes.
+    step = 6;
+    for (const Written& piece : written) {
+      try {
+        position = piece.position;
+        piece.message->Delete();
+      } catch (...) {
+        logFailure();
+      }
+    }
+    return false;
   }
+  // The new bars stand from here on. An old message that cannot be deleted loses to them (it
+  // belongs to an older save) and goes with the next save.
+  step = 5;
+  for (const Written& stale : old) {
+    try {
+      position = stale.position;
+      stale.message->Delete();
+    } catch (...) {
+      logFailure();
+    }
+  }
+  return true;
+}
+
+bool SaveMySettings(const host::FolderPtr& Folder, CTab& bar, int16_t Index) {
+  return SaveBars(Folder, {BarToSave{Index, bar}});
 }
 
 std::string GetKeySetting(const std::string& key, const Ref<host::CdoFolder>& cdoFolder) {

@@ -2,7 +2,10 @@
 // header ("Kovelin Organizer" + prefix + n, body Enable then Index), its captions (+ "Captions")
 // and its filters (+ "Filters"), both joined by "|". A contacts folder keeps its messages in the
 // default Outbox under a prefix made from its name. The formats are the contract with data
-// already in users' folders; they are kept byte for byte.
+// already in users' folders; they are kept byte for byte, but for one addition: after its Enable
+// and Index digits a header names its save (";", the save's number and fingerprints of its
+// captions and filters), which a reader taking Index as the leading number of the rest passes
+// over, and which lets this one tell saves apart whatever order the store lists them in.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +23,11 @@ namespace kov {
 inline constexpr const char* kSettingsSubject = "Kovelin Organizer";
 
 // The bar stored for a position, or null when the folder is being reselected or on failure.
-// Of the position's messages (exact subjects, in the collection's order) it reads the last
-// consecutive run header, captions, filters; without one, a store whose first three messages are
-// one of each subject (the plain algorithm's, in another order); otherwise never saved. A failure
-// reading a body is logged as GetKeySetting's; the captions and filters then both read as empty (no
-// tabs).
+// Of the position's messages (exact subjects) it reads the newest save whose header, captions and
+// filters are all there, by the save number in its header, whatever order the store lists them
+// in. Without one, messages that name no save (an earlier release's) are read when there is one
+// of each subject; otherwise the position reads as never saved. A failure reading a body is
+// logged as GetKeySetting's; the captions and filters then both read as empty (no tabs).
 CTabPtr GetMySettings(const host::FolderPtr& Folder, int16_t Index);
 CTabPtr RestoreMySettingsFromString(int16_t Index, const FolderSettings& settings,
                                     const std::string& header, const std::string& captions,
@@ -38,11 +41,20 @@ struct SerializedBar {
 // Also turns the bar's Index 0 into 1, on the bar itself.
 SerializedBar SerializeBar(CTab& bar);
 
-// Writes the bar's three messages for the position: header, captions and filters in that order,
-// and only then deletes the messages the position had before. Whatever write or delete fails,
-// GetMySettings then reads the bar of exactly one save whose writes all succeeded (the latest),
-// or the never-saved defaults when there is none; never a mix of two saves. False when the new
-// save did not get stored.
+// One bar to store, and its position.
+struct BarToSave {
+  int16_t position;
+  CTab& bar;
+};
+
+// Stores the bars as one save: writes every new message of every position first (header,
+// captions and filters, the header naming the save and its captions and filters) and only then
+// deletes the messages the positions had. A failed write takes back what the save wrote, so
+// the positions keep exactly their old bars; a failed delete leaves an old message that loses
+// to the new save and goes with the next one. So GetMySettings reads either every new bar or
+// every old one, never a mix. True when the new bars are stored; every failure is logged.
+bool SaveBars(const host::FolderPtr& Folder, const std::vector<BarToSave>& bars);
+// SaveBars for one position.
 bool SaveMySettings(const host::FolderPtr& Folder, CTab& bar, int16_t Index);
 
 // The body of the first hidden message whose subject is exactly `key`; "" when there is none.

@@ -6,6 +6,7 @@
 #include "model/FolderCommonSettings.h"
 #include "model/FolderTabStore.h"
 #include "support/AddinSession.h"
+#include "support/WriteFaults.h"
 
 namespace kov {
 namespace {
@@ -102,6 +103,77 @@ TEST_F(Ctab4Test, BindingToNothingReleasesTheBarsAndSavesNothing) {
   Ctab4 again;
   again.SetFolder(Folder("\\\\Mailbox\\Inbox"));
   EXPECT_EQ(Filters(again, 0), "");
+}
+
+// The folder's hidden messages refuse one write, as a full store would.
+class Ctab4FaultTest : public Ctab4Test {
+ protected:
+  Ctab4FaultTest() {
+    outlook_->RegisterClasses(inner_);
+    testing::InstallCdoFaults(classes_, inner_, faults_);
+    state_.gobjCDO.reset();  // the session is made through the wrappers
+  }
+
+  // Saves four bars whose captions and filters carry the tag.
+  bool Save(const std::string& tag) {
+    Ctab4 set;
+    set.SetFolder(Folder("\\\\Mailbox\\Inbox"));
+    Ctab4::Bars bars;
+    for (int i = 0; i < 4; ++i) {
+      bars[i] = std::make_shared<CTab>();
+      bars[i]->Index = static_cast<int16_t>(i + 1);
+      bars[i]->AddNewTab({tag + std::to_string(i), "f" + tag + std::to_string(i), ""});
+    }
+    set.TakeBars(bars);
+    FolderSettings settings = ParseFolderSettings("100110110000");
+    return set.SaveSettings(settings, true);
+  }
+
+  // The four bars as the folder reads them.
+  std::string Stored() {
+    Ctab4 set;
+    set.SetFolder(Folder("\\\\Mailbox\\Inbox"));
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+      const CTabPtr bar = set.tabs()[i];
+      text += std::to_string(bar->Enable()) + "/" + std::to_string(bar->Index) + ":" +
+              Filters(set, i) + " ";
+    }
+    return text;
+  }
+
+  host::ClassRegistry inner_;
+  testing::WriteFaults faults_;
+};
+
+TEST_F(Ctab4FaultTest, SaveSettingsStoresAllFourBarsOrNone) {
+  ASSERT_TRUE(Save("New"));
+  const std::string newBars = Stored();
+  ASSERT_TRUE(Save("Old"));
+  const std::string oldBars = Stored();
+  faults_.made.clear();
+  ASSERT_TRUE(Save("New"));
+  const std::vector<std::string> writes = faults_.made;
+  ASSERT_GE(writes.size(), 48u);  // four bars of three messages, each added, written, saved, and
+                                  // the old twelve deleted
+  for (size_t n = 1; n <= writes.size(); ++n) {
+    SCOPED_TRACE("failing write " + std::to_string(n) + ", " + writes[n - 1]);
+    faults_.failAt = 0;
+    ASSERT_TRUE(Save("Old"));
+    ASSERT_EQ(Stored(), oldBars);
+    const size_t logged = LibraryLogText().size();
+    faults_.writes = 0;
+    faults_.failAt = static_cast<int>(n);
+    const bool saved = Save("New");
+    faults_.failAt = 0;
+    // Only an old message that cannot be deleted leaves the new save standing, whole.
+    EXPECT_EQ(saved, writes[n - 1].starts_with("delete"));
+    EXPECT_EQ(Stored(), saved ? newBars : oldBars);
+    EXPECT_NE(LibraryLogText().find("SaveMySettings,Line:", logged), std::string::npos);
+    // Whatever was left behind goes with the next save.
+    ASSERT_TRUE(Save("New"));
+    EXPECT_EQ(Hidden("\\\\Mailbox\\Inbox").size(), 12u);
+  }
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 
 #include "base/ComError.h"
 #include "core/ProcessState.h"
 #include "outlook/StandInCdo.h"
 #include "outlook/StandInFolder.h"
+#include "outlook/StandInWorld.h"
 #include "support/AddinSession.h"
 
 namespace kov {
@@ -30,13 +32,25 @@ CTab Bar(int16_t enable, int16_t index, std::vector<std::pair<std::string, std::
   return bar;
 }
 
+using Listing = outlook::StandInWorld::HiddenListing;
+constexpr Listing kListings[] = {Listing::AsSaved, Listing::BySubject, Listing::NewestFirst};
+
+// The save a header names, after its Enable and Index.
+const std::regex kSaveMark(";[0-9]+,[0-9a-f]{16},[0-9a-f]{16}$");
+
+// "subject=body" lines with each header's save mark taken off: what the format always held.
+Lines WithoutSaveMarks(Lines lines) {
+  for (auto& line : lines) line = std::regex_replace(line, kSaveMark, "");
+  return lines;
+}
+
 class FolderTabStoreTest : public testing::AddinSession {};
 
 TEST_F(FolderTabStoreTest, ABarRoundTripsThroughItsThreeMessages) {
   auto inbox = Folder("\\\\Mailbox\\Inbox");
   CTab bar = Bar(1, 2, {{"A", "x"}, {"B", "y"}});
   SaveMySettings(inbox, bar, 0);
-  EXPECT_EQ(Hidden("\\\\Mailbox\\Inbox"),
+  EXPECT_EQ(WithoutSaveMarks(Hidden("\\\\Mailbox\\Inbox")),
             (Lines{"Kovelin Organizer0=12", "Kovelin Organizer0Captions=A|B",
                    "Kovelin Organizer0Filters=x|y"}));
   EXPECT_EQ(Describe(GetMySettings(inbox, 0)), "1/2: A=x B=y");
@@ -44,10 +58,52 @@ TEST_F(FolderTabStoreTest, ABarRoundTripsThroughItsThreeMessages) {
   CTab hidden = Bar(0, 0, {});
   SaveMySettings(inbox, hidden, 0);
   EXPECT_EQ(hidden.Index, 1);  // 0 is stored as 1, on the bar too
-  EXPECT_EQ(Hidden("\\\\Mailbox\\Inbox"),
+  EXPECT_EQ(WithoutSaveMarks(Hidden("\\\\Mailbox\\Inbox")),
             (Lines{"Kovelin Organizer0=01",
                    "Kovelin Organizer0Captions=", "Kovelin Organizer0Filters="}));
   EXPECT_EQ(Describe(GetMySettings(inbox, 0)), "0/1:");
+}
+
+TEST_F(FolderTabStoreTest, AHeaderNamesItsSaveWhereEnableAndIndexAreReadAsBefore) {
+  auto inbox = Folder("\\\\Mailbox\\Inbox");
+  CTab first = Bar(1, 2, {{"A", "x"}, {"B", "y"}});
+  SaveMySettings(inbox, first, 0);
+  const std::string header = Data("\\\\Mailbox\\Inbox").hidden.at(0).body;
+  EXPECT_TRUE(std::regex_match(header, std::regex("12;1,[0-9a-f]{16},[0-9a-f]{16}"))) << header;
+  // The header alone, read as the format always read it: Enable, then the number after it.
+  EXPECT_EQ(Describe(RestoreMySettingsFromString(0, FolderSettings{}, header, "A|B", "x|y")),
+            "1/2: A=x B=y");
+  // The next save numbers itself past the one it replaces, and names its own texts.
+  CTab second = Bar(0, 12, {{"A", "x"}});
+  SaveMySettings(inbox, second, 0);
+  const std::string next = Data("\\\\Mailbox\\Inbox").hidden.at(0).body;
+  EXPECT_EQ(next.substr(0, 6), "012;2,") << next;
+  EXPECT_NE(next.substr(6), header.substr(5));
+}
+
+TEST_F(FolderTabStoreTest, ASaveWhoseOldMessagesStayIsReadWhateverTheListingOrder) {
+  for (const Listing listing : kListings) {
+    SCOPED_TRACE("listing " + std::to_string(static_cast<int>(listing)));
+    StartOutlook("11.0");
+    outlook_->World().hiddenListing = listing;
+    auto inbox = Folder("\\\\Mailbox\\Inbox");
+    CTab first = Bar(1, 2, {{"A", "x"}, {"B", "y"}});
+    SaveMySettings(inbox, first, 0);
+    // The next save is stored, but none of the messages it replaces can be deleted.
+    outlook_->World().writeHook = [](const std::string& what) {
+      if (what == "delete") throw ComError(-2147467259, "MAPI", "The message is in use.");
+    };
+    CTab second = Bar(0, 3, {{"C", "p"}});
+    EXPECT_TRUE(SaveMySettings(inbox, second, 0));
+    outlook_->World().writeHook = nullptr;
+    EXPECT_EQ(Hidden("\\\\Mailbox\\Inbox").size(), 6u);
+    EXPECT_EQ(Describe(GetMySettings(inbox, 0)), "0/3: C=p");
+    // The save after it takes every older message away.
+    CTab third = Bar(1, 1, {{"D", "q"}});
+    EXPECT_TRUE(SaveMySettings(inbox, third, 0));
+    EXPECT_EQ(Describe(GetMySettings(inbox, 0)), "1/1: D=q");
+    EXPECT_EQ(Hidden("\\\\Mailbox\\Inbox").size(), 3u);
+  }
 }
 
 TEST_F(FolderTabStoreTest, NeverSavedFoldersReadAsShownEmptyBars) {
@@ -139,7 +195,7 @@ TEST_F(FolderTabStoreTest, ContactsFoldersKeepTheirBarsInTheOutboxByName) {
   SaveMySettings(Folder("\\\\Mailbox\\Contacts"), bar, 1);
   EXPECT_TRUE(Hidden("\\\\Mailbox\\Contacts").empty());
   EXPECT_EQ(
-      Hidden("\\\\Mailbox\\Outbox"),
+      WithoutSaveMarks(Hidden("\\\\Mailbox\\Outbox")),
       (Lines{"Kovelin OrganizerContactsContacts1=11",
              "Kovelin OrganizerContactsContacts1Captions=A",
              "Kovelin OrganizerContactsContacts1Filters=\"urn:schemas:contacts:cn\" LIKE 'A%'"}));
@@ -154,7 +210,8 @@ TEST_F(FolderTabStoreTest, ContactsFoldersKeepTheirBarsInTheOutboxByName) {
 // position 0, each with its own header, captions and filters, and fails the write or delete
 // operations whose numbers (counted over the whole run) are in `fail`. After every save the
 // position must read as exactly the latest save whose three writes succeeded (a failed delete
-// leaves a save complete), or as never saved when there is none: never a mix.
+// leaves a save complete), or as never saved when there is none: never a mix. And so whatever
+// order the store lists its hidden messages in.
 class SaveFailureOrders : public FolderTabStoreTest {
  protected:
   struct Start {
@@ -198,8 +255,9 @@ class SaveFailureOrders : public FolderTabStoreTest {
   }
 
   // Makes the run from a fresh stand-in; checks the reads after every save.
-  Run Make(const Start& start, size_t saveCount, const std::set<int>& fail) {
+  Run Make(const Start& start, Listing listing, size_t saveCount, const std::set<int>& fail) {
     StartOutlook("11.0");
+    outlook_->World().hiddenListing = listing;
     auto inbox = Folder("\\\\Mailbox\\Inbox");
     // The other positions' messages, which no save of position 0 may touch.
     CTab other = Bar(1, 1, {{"O", "o"}});
@@ -236,31 +294,37 @@ class SaveFailureOrders : public FolderTabStoreTest {
 TEST_F(SaveFailureOrders, EveryFailureReadsAsExactlyOneCompletedSave) {
   int runs = 0;
   for (const Start& start : Starts()) {
-    for (size_t saveCount = 1; saveCount <= 3; ++saveCount) {
-      SCOPED_TRACE(std::string(start.name) + ", saves: " + std::to_string(saveCount));
-      const int operations = Make(start, saveCount, {}).operations;
-      ASSERT_GE(operations, 3 * static_cast<int>(saveCount));
-      // Every single point, and every two consecutive points (the second one falls in the next
-      // save, since a failure ends its save).
-      for (int point = 1; point <= operations; ++point) {
-        for (const std::set<int>& fail : {std::set<int>{point}, std::set<int>{point, point + 1}}) {
-          SCOPED_TRACE("failing operation " + std::to_string(point) +
-                       (fail.size() > 1 ? " and the next" : ""));
-          Run run = Make(start, saveCount, fail);
-          ++runs;
-          EXPECT_FALSE(run.failures.empty());
-          // The next save cleans up whatever was left behind: one message per subject, in the
-          // plain algorithm's order, so that it reads the same.
-          auto inbox = Folder("\\\\Mailbox\\Inbox");
-          CTab last = Bar(1, 7, {{"G", "g"}, {"H", "h"}});
-          SaveMySettings(inbox, last, 0);
-          EXPECT_EQ(Describe(GetMySettings(inbox, 0)), "1/7: G=g H=h");
-          Lines position0;
-          for (const auto& line : Hidden("\\\\Mailbox\\Inbox")) {
-            if (line.starts_with("Kovelin Organizer0")) position0.push_back(line);
+    for (const Listing listing : kListings) {
+      for (size_t saveCount = 1; saveCount <= 3; ++saveCount) {
+        SCOPED_TRACE(std::string(start.name) + ", listing " +
+                     std::to_string(static_cast<int>(listing)) +
+                     ", saves: " + std::to_string(saveCount));
+        const int operations = Make(start, listing, saveCount, {}).operations;
+        ASSERT_GE(operations, 3 * static_cast<int>(saveCount));
+        // Every single point, and every two consecutive points (the second one may be the first
+        // one's save taking back what it wrote, or a delete of the same save, or in the next save).
+        for (int point = 1; point <= operations; ++point) {
+          for (const std::set<int>& fail :
+               {std::set<int>{point}, std::set<int>{point, point + 1}}) {
+            SCOPED_TRACE("failing operation " + std::to_string(point) +
+                         (fail.size() > 1 ? " and the next" : ""));
+            Run run = Make(start, listing, saveCount, fail);
+            ++runs;
+            EXPECT_FALSE(run.failures.empty());
+            // The next save cleans up whatever was left behind: one message per subject, in the
+            // plain algorithm's order, so that it reads the same.
+            auto inbox = Folder("\\\\Mailbox\\Inbox");
+            CTab last = Bar(1, 7, {{"G", "g"}, {"H", "h"}});
+            SaveMySettings(inbox, last, 0);
+            EXPECT_EQ(Describe(GetMySettings(inbox, 0)), "1/7: G=g H=h");
+            Lines position0;
+            for (const auto& line : Hidden("\\\\Mailbox\\Inbox")) {
+              if (line.starts_with("Kovelin Organizer0")) position0.push_back(line);
+            }
+            EXPECT_EQ(WithoutSaveMarks(position0),
+                      (Lines{"Kovelin Organizer0=17", "Kovelin Organizer0Captions=G|H",
+                             "Kovelin Organizer0Filters=g|h"}));
           }
-          EXPECT_EQ(position0, (Lines{"Kovelin Organizer0=17", "Kovelin Organizer0Captions=G|H",
-                                      "Kovelin Organizer0Filters=g|h"}));
         }
       }
     }

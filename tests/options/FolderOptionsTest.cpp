@@ -417,20 +417,44 @@ class FolderOptionsFaultTest : public FolderOptionsTest {
 TEST_F(FolderOptionsFaultTest, AnImportTheFolderCannotStoreChangesNothing) {
   const std::string file = files_ / "Inbox.cfg";
   testing::WriteBytes(file, "0Kovelin OrganizerInbox\r\n100001010101\r\n11\r\nNew\r\nn\r\n");
-  Store(kOther, "100100010000", {{{{"Keep", "k"}}, {}, {}, {}}});
-  G().gobjCDO.reset();  // a fresh session, made through the wrappers
-  faults_.failAt = faults_.writes + 1;
-  user_.Answer("Other Properties", "Import settings from file...");
-  user_.Answer("Kovelin Organizer - Import Settings From File", "OK");
-  user_.Answer("Kovelin Organizer", file);
-  user_.Answer("Kovelin Organizer", "OK");
-  user_.Answer("Other Properties", "OK");
-  Show(kOther);
-  ASSERT_FALSE(faults_.failed.empty());
-  EXPECT_NE(transcript_.find("Error during reading folder settings!"), std::string::npos)
-      << transcript_;
-  EXPECT_EQ(Record(kOther), "100100010000");
-  EXPECT_EQ(Bars(kOther), (std::vector<std::string>{"1:Keep=k,", "0:", "0:", "0:"}));
+  const std::vector<std::string> kept{"1:Keep=k,", "1:Too=t,", "0:", "0:"};
+  // Imports the file into a folder holding two bars, failing the folder's n-th write (0: none),
+  // and cancels the page: what the folder then holds is what the import stored.
+  const auto import = [&](int n, bool refused) {
+    faults_.failAt = 0;
+    Store(kOther, "100110010000", {{{{"Keep", "k"}}, {{"Too", "t"}}, {}, {}}});
+    G().gobjCDO.reset();  // a fresh session, made through the wrappers
+    faults_.writes = 0;
+    faults_.made.clear();
+    faults_.failed.clear();
+    faults_.failAt = n;
+    user_.Answer("Other Properties", "Import settings from file...");
+    user_.Answer("Kovelin Organizer - Import Settings From File", "OK");
+    user_.Answer("Kovelin Organizer", file);
+    if (refused) user_.Answer("Kovelin Organizer", "OK");
+    user_.Answer("Other Properties", "Cancel");
+    Show(kOther);
+    faults_.failAt = 0;
+  };
+  // The writes of an import that works, and the bars it stores.
+  import(0, false);
+  const std::vector<std::string> writes = faults_.made;
+  ASSERT_GE(writes.size(), 48u);
+  const std::vector<std::string> imported = Bars(kOther);
+  ASSERT_NE(imported, kept);
+
+  for (size_t n = 1; n <= writes.size(); ++n) {
+    SCOPED_TRACE("failing write " + std::to_string(n) + ", " + writes[n - 1]);
+    // Only an old message that cannot be deleted leaves the imported bars standing, whole.
+    const bool refused = !writes[n - 1].starts_with("delete");
+    import(static_cast<int>(n), refused);
+    ASSERT_EQ(faults_.failed.size(), 1u);
+    EXPECT_EQ(transcript_.find("Error during reading folder settings!") != std::string::npos,
+              refused)
+        << transcript_;
+    EXPECT_EQ(Record(kOther), "100110010000");
+    EXPECT_EQ(Bars(kOther), refused ? kept : imported);
+  }
 }
 
 }  // namespace
