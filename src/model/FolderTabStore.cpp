@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -101,8 +100,9 @@ uint64_t Fingerprint(std::string_view text) {
 constexpr size_t kFingerprintDigits = 16;
 
 std::string Hex(uint64_t value) {
-  char digits[kFingerprintDigits + 1];
-  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(value));
+  std::string digits(kFingerprintDigits, '0');
+  for (size_t i = kFingerprintDigits; i-- > 0; value >>= 4)
+    digits[i] = "0123456789abcdef"[value & 15];
   return digits;
 }
 
