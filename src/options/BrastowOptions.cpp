@@ -9,6 +9,7 @@
 #include "base/MessageLoop.h"
 #include "base/Text.h"
 #include "base/TextFile.h"
+#include "core/Boundary.h"
 #include "core/ProcessState.h"
 #include "explorer/cExplorer.h"
 #include "explorer/mdlShare.h"
@@ -53,14 +54,14 @@ BrastowOptions::BrastowOptions() : Form("Kovelin Organizer") {
   for (int i = 0; i < 4; ++i) {
     chkTabEnabled[i].Caption = "Enabled";
     chkTabEnabled[i].ToolTipText = kTips[i];
-    chkTabEnabled[i].Click = [this, i] {
+    chkTabEnabled[i].Click = Guarded("Options.chkTabEnabled_Click", [this, i] {
       if (guard_) return;
       SetDirty();
       SetControlsForTab(i);
-    };
+    });
     cmdManage[i].Caption = "Manage...";
     cmdManage[i].ToolTipText = "Opens managing form for your Tabs in particular Tab Bar";
-    cmdManage[i].Click = [this, i] { ManageClick(i); };
+    cmdManage[i].Click = Guarded("Options.cmdManage_Click", [this, i] { ManageClick(i); });
   }
   cmdWizard.Caption = "Setup Wizard...";
   cmdWizard.ToolTipText = "Starts Kovelin Organizer Wizard to set up Tabs for this folder";
@@ -83,21 +84,25 @@ BrastowOptions::BrastowOptions() : Form("Kovelin Organizer") {
   cmdImport.ToolTipText = "Imports Tab settings from another Outlook folder";
   cmdHelp.Caption = "Help";
 
-  chkEnabled.Click = [this] {
+  // The page lives in the host's Properties dialog, so its controls' handlers are called by the
+  // host: each runs behind the boundary, as the tab-bar control's do.
+  chkEnabled.Click = Guarded("Options.chkEnabled_Click", [this] {
     SetUpControls();
     SetDirty();
-  };
-  ChkSaveLastClick.Click = [this] {
+  });
+  ChkSaveLastClick.Click = Guarded("Options.ChkSaveLastClick_Click", [this] {
     SetDirty();
     cmdSaveSettings.Enabled = ChkSaveLastClick.Value() == 0;
-  };
-  cmdWizard.Click = [this] { WizardClick(); };
-  cmdSaveSettings.Click = [this] { SaveSettingsClick(); };
-  cmdPWords.Click = [] { ShowKeywordLists(0); };
-  cmdHelp.Click = [] { help::ShowHelpTopic(help::kFolderOptions); };
-  cmdExportToFile.Click = [this] { ExportClick(); };
-  CmdImportFromFile.Click = [this] { ImportFromFileClick(); };
-  cmdImport.Click = [this] { ImportFromFolderClick(); };
+  });
+  cmdWizard.Click = Guarded("Options.cmdWizard_Click", [this] { WizardClick(); });
+  cmdSaveSettings.Click = Guarded("Options.cmdSaveSettings_Click", [this] { SaveSettingsClick(); });
+  cmdPWords.Click = Guarded("Options.cmdPWords_Click", [] { ShowKeywordLists(0); });
+  cmdHelp.Click =
+      Guarded("Options.cmdHelp_Click", [] { help::ShowHelpTopic(help::kFolderOptions); });
+  cmdExportToFile.Click = Guarded("Options.cmdExportToFile_Click", [this] { ExportClick(); });
+  CmdImportFromFile.Click =
+      Guarded("Options.CmdImportFromFile_Click", [this] { ImportFromFileClick(); });
+  cmdImport.Click = Guarded("Options.cmdImport_Click", [this] { ImportFromFolderClick(); });
 }
 
 Ctab4& BrastowOptions::Tabs() const {

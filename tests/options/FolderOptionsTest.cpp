@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "base/Text.h"
 #include "core/ProcessState.h"
@@ -8,6 +9,7 @@
 #include "model/FolderCommonSettings.h"
 #include "options/BrastowOptions.h"
 #include "options/frmProperties.h"
+#include "os/OsServices.h"
 #include "support/AddinSession.h"
 #include "support/TempFolder.h"
 #include "support/WriteFaults.h"
@@ -401,6 +403,23 @@ TEST_F(FolderOptionsTest, ButtonsOfAPageWithoutItsTabSetLogMissingObject) {
   }
   EXPECT_FALSE(user_.Failure().has_value()) << *user_.Failure();
   EXPECT_EQ(Bars(kInbox), (std::vector<std::string>{"1:A=a,", "0:", "0:", "0:"}));
+}
+
+TEST_F(FolderOptionsTest, AFailureInAControlsHandlerIsLoggedAndNeverReachesTheHost) {
+  // The help window cannot be opened, and the help button has no handler of its own.
+  struct FailingHelp : os::HtmlHelpApi {
+    int32_t Call(int32_t, const std::string&, uint32_t, const os::HhData&) override {
+      throw std::runtime_error("no help window");
+    }
+  } help;
+  os::OsServices services = os::Os();
+  services.htmlHelp = &help;
+  const os::ScopedOs scoped(services);
+  BrastowOptions page;
+  page.Folder = Folder(kInbox);
+  EXPECT_NO_THROW(page.cmdHelp.PerformClick());
+  const std::string log = LibraryLogText();
+  EXPECT_NE(log.find("Options.cmdHelp_Click"), std::string::npos) << log;
 }
 
 // The folder's hidden messages refuse a write, as a full store would.
