@@ -582,7 +582,10 @@ void ScriptRunner::Show(const Line& line) {
       if (const std::string notice = standIn->Notice(); !notice.empty()) Print(notice);
     }
     Print("items: " + std::to_string(items.size()));
-    for (const auto& item : items) Print(item->Subject());
+    // One line an item, so that the lines always add up to the count above.
+    for (const auto& item : items) {
+      Print(item->Subject().empty() ? "(no subject)" : item->Subject());
+    }
   } else if (what == "filter") {
     auto page = Active()->Page();
     auto element = page ? page->GetElementById("ViewCtlFolder") : nullptr;

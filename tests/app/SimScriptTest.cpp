@@ -213,6 +213,19 @@ TEST_F(SimScriptTest, BadInputExitsWithTwoAndLeavesTheProfileAlone) {
   }
 }
 
+TEST_F(SimScriptTest, ShowItemsPrintsALineForEveryItemEvenWithoutASubject) {
+  std::string json = outlook::FormatStore(testing::SmallStore());
+  const std::string m2 = "\"Subject\": \"m2\"";
+  ASSERT_NE(json.find(m2), std::string::npos);
+  json.replace(json.find(m2), m2.size(), "\"Subject\": \"\"");
+  const std::string store = folder_ / "store.json";
+  WriteBytes(store, json);
+  const SimRun run = Sim("explorer open \"\\\\Mailbox\\Inbox\"\nshow items\n", "--store " + store);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("items: 5\nm1\n(no subject)\nm3\nm4\nm5\n"), std::string::npos)
+      << run.output;
+}
+
 TEST_F(SimScriptTest, AProfileWithAStoreFileIsMovedIntoItsDatabaseOnce) {
   std::filesystem::create_directories(Profile());
   const std::string json = outlook::FormatStore(testing::SmallStore());
