@@ -26,13 +26,20 @@ std::string CleanCaption(const std::string& found) {
   return Trim(Replace(Left(value, kValueChars), "?", ""));
 }
 
-// What the filter looks for: the same cut of the found text, but with its apostrophes kept and
-// doubled (the filter language's escape), so that a tab captioned "Dan OBrien" still selects the
-// items that say "Dan O'Brien".
+// What the filter looks for: the text the caption is made from, so that it meets every sighting
+// counted for the caption. The apostrophes, question marks and blanks that the caption loses at
+// its ends go here too: a name first seen as 'Joe Perches' must still find the mail that says
+// Joe Perches. Inside, an apostrophe stays (doubled, the filter language's escape), so that a tab
+// captioned "Dan OBrien" selects the items that say "Dan O'Brien"; a question mark becomes "%",
+// which meets it and the sightings without it.
 std::string FilterValue(const std::string& found) {
-  std::string value = Trim(Left(found, kValueChars));
-  value = Trim(Replace(value, "?", ""));
-  return Replace(value, "'", "''");
+  const std::string cut = Left(found, kValueChars);
+  const auto dropped = [](char c) { return c == ' ' || c == '\'' || c == '?'; };
+  size_t first = 0;
+  size_t last = cut.size();
+  while (first < last && dropped(cut[first])) ++first;
+  while (last > first && dropped(cut[last - 1])) --last;
+  return LikePatternText(Replace(cut.substr(first, last - first), "?", "%"));
 }
 
 // The words file is created empty when missing, through a temporary name so that a file another
@@ -71,7 +78,9 @@ void CWizard::AddResult(std::string& value, const std::string& filter, int32_t r
     const std::string found = value;
     value = CleanCaption(found);
     step = 2;
-    if (value.empty()) return;
+    // A value of nothing but "|" would be a tab without a caption that shows nothing: the bar
+    // takes every "|" out.
+    if (value.find_first_not_of('|') == std::string::npos) return;
     step = 4;
     tooltip = Trim(tooltip);
     step = 5;
@@ -152,6 +161,10 @@ void CWizard::ActionCreateFilters(const CTabPtr& bar, const std::vector<int64_t>
     target->AddNewTab(tab);
   }
   target->SetEnable(1);
+}
+
+std::string LikePatternText(std::string_view text) {
+  return Replace(Replace(text, "'", "''"), "|", "%");
 }
 
 bool PrepareViews(forms::ProgressBar* progress, const host::FolderPtr& folder, CWizard& analyzer) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/Folder.h"
@@ -90,6 +91,11 @@ class CWizard {
   std::unique_ptr<ResultTable> results_;
   bool interrupt_ = false;
 };
+
+// A text as a LIKE pattern of a proposed tab holds it: apostrophes doubled (the filter language's
+// escape) and "%" for every "|". The bar takes "|" out of every filter, since it separates the
+// stored tabs; "%" in its place still meets the text it stood in.
+std::string LikePatternText(std::string_view text);
 
 // The "All Views" mode shared by every analyzer: one row per view of the folder, in the folder's
 // order, ranked from the top. False when cancelled.

@@ -207,10 +207,10 @@ std::vector<std::string> ReadKeywordList(const std::string& fileName, size_t max
 std::string KeywordFilter(const std::string& line, const std::string& filterTemplate) {
   const std::vector<std::string> parts = Split(line, "/");
   if (parts.size() <= 1) return filterTemplate;
-  // A keyword goes into the pattern as written; an apostrophe is doubled so that it stays part of
-  // the pattern instead of ending it.
+  // A keyword goes into the pattern as written, made safe for it: an apostrophe doubled so that it
+  // stays part of the pattern instead of ending it, a "|" made "%" so that the stored tab keeps it.
   auto fill = [&](const std::string& part) {
-    return Replace(filterTemplate, "#%", Replace(part, "'", "''") + "%");
+    return Replace(filterTemplate, "#%", LikePatternText(part) + "%");
   };
   std::string filter = fill(parts[0]);
   for (size_t i = 1; i < parts.size(); ++i) {

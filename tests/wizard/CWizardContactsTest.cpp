@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "model/Ctab4.h"
 #include "wizard/AnalyzerFixture.h"
 
@@ -171,12 +174,17 @@ TEST_F(CWizardContactsTest, ProposedCompaniesBecomeStoredTabsWithCaptionsAndFilt
   again.SetFolder(Folder(kContacts));
   const auto& tabs = *again.tabs()[0]->tabs;
   ASSERT_EQ(tabs.Count(), 3);
-  const char* captions[] = {"Contoso Ltd", "OBrien & Sons", "PipeWorks"};
-  const char* values[] = {"Contoso Ltd", "O''Brien & Sons", "PipeWorks"};
+  // Read back, each tab still shows the contacts it was counted from: the "|" the store cannot
+  // keep is gone from the caption, and the filter meets the company that holds it all the same.
+  const struct {
+    const char* caption;
+    std::set<std::string> shows;
+  } expected[] = {{"Contoso Ltd", {"c1", "c2"}}, {"OBrien & Sons", {"c3"}}, {"PipeWorks", {"c4"}}};
   for (int32_t i = 1; i <= 3; ++i) {
-    EXPECT_EQ(tabs.Item(i).TabCaption, captions[i - 1]);
-    EXPECT_EQ(tabs.Item(i).TabFilter,
-              "\"urn:schemas:contacts:o\" LIKE '%" + std::string(values[i - 1]) + "%'");
+    SCOPED_TRACE(expected[i - 1].caption);
+    EXPECT_EQ(tabs.Item(i).TabCaption, expected[i - 1].caption);
+    EXPECT_EQ(Selected(kContacts, tabs.Item(i).TabFilter), expected[i - 1].shows)
+        << tabs.Item(i).TabFilter;
   }
 }
 

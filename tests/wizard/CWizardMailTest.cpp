@@ -172,6 +172,16 @@ TEST_F(CWizardMailTest, KeywordsBecomeRowsInFileOrderAndTheirAlternativesAllSele
             "\"urn:schemas:httpmail:subject\" LIKE '%Bill%'");
 }
 
+TEST_F(CWizardMailTest, AKeywordAlternativeWithTheTabSeparatorStillSelectsOnceInABar) {
+  Fill(kInbox, {Mail("k1", "Sales|EU figures", "", ""), Mail("k2", "Bill of O'Neil", "", ""),
+                Mail("k3", "Sales figures", "", "")});
+  CTab bar;
+  bar.AddNewTab({"Sales|EU/O'Neil",
+                 mailwizard::KeywordFilter("Sales|EU/O'Neil", mailwizard::kSubjectTemplate), ""});
+  const std::string stored = bar.tabs->Item(1).TabFilter;
+  EXPECT_EQ(Selected(kInbox, stored), (V{"k1", "k2"})) << stored;
+}
+
 TEST_F(CWizardMailTest, KeywordListsAreCutAt99LinesAndMadeWhenMissing) {
   V lines;
   for (int i = 1; i <= 150; ++i) lines.push_back("Keyword" + std::to_string(i));
@@ -300,10 +310,12 @@ TEST_F(CWizardMailTest, ASenderWithABarKeepsTheStoredCaptionsAndFiltersAligned) 
   const V filters = Split(stored.filters, "|");
   ASSERT_EQ(captions.size(), 2u);
   ASSERT_EQ(filters.size(), 2u);
+  // Each stored tab shows its sender's mail: the caption lost the "|", the filter did not lose
+  // the mail that holds it.
   EXPECT_EQ(captions[0], "SmithJones");
-  EXPECT_NE(filters[0].find("'%SmithJones%'"), std::string::npos);
+  EXPECT_EQ(Selected(kInbox, filters[0]), V{"p1"}) << filters[0];
   EXPECT_EQ(captions[1], "Anna Berger");
-  EXPECT_NE(filters[1].find("'%Anna Berger%'"), std::string::npos);
+  EXPECT_EQ(Selected(kInbox, filters[1]), V{"p2"}) << filters[1];
   EXPECT_EQ(bar->Enable(), 1);
 }
 

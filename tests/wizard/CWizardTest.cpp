@@ -116,6 +116,46 @@ TEST_F(CWizardTest, AddResultCleansTheValueAndFillsTheFilterTemplate) {
   }
 }
 
+// The filter is made from the first sighting of a value and must still show every item counted
+// for its caption, whatever the later sightings keep that the caption drops.
+TEST_F(CWizardTest, ARowsFilterShowsEverySightingCountedForItsCaption) {
+  struct Case {
+    std::vector<std::string> sightings;  // the first one makes the filter
+    std::string caption;
+  };
+  const Case cases[] = {
+      {{"'Joe Perches'", "Joe Perches", "JOE PERCHES"}, "Joe Perches"},
+      {{" Dan O'Brien? ", "Dan O'Brien"}, "Dan OBrien"},
+      {{"Who?Knows", "Who?Knows", "WhoKnows"}, "WhoKnows"},
+      {{"?'Why'?", "Why"}, "Why"},
+      {{"Pipe|Works", "Pipe|Works"}, "Pipe|Works"},
+      {{std::string(99, 'a') + "'bbb", std::string(99, 'a')}, std::string(99, 'a')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sightings.front());
+    CWizard wizard;
+    for (const auto& sighting : c.sightings) {
+      std::string value = sighting;
+      std::string tooltip;
+      wizard.AddResult(value, kFromLike, 1, tooltip);
+    }
+    ASSERT_EQ(wizard.Results().Count(), 1) << Rows(wizard.Results());
+    const ResultRow& row = *wizard.Results().Rows().front();
+    EXPECT_EQ(row.Value, c.caption);
+    EXPECT_EQ(row.Rank, static_cast<int32_t>(c.sightings.size()));
+    const auto filter = outlook::DaslFilter::Compile(row.Filter);
+    for (const auto& sender : c.sightings) {
+      outlook::ItemData item;
+      item.Set(outlook::Prop::SenderName, Variant(sender));
+      EXPECT_TRUE(filter.Matches(item, 0)) << sender << " not shown by " << row.Filter;
+    }
+    // Still the one value: another sender is not shown.
+    outlook::ItemData other;
+    other.Set(outlook::Prop::SenderName, Variant(std::string("Someone Else")));
+    EXPECT_FALSE(filter.Matches(other, 0)) << row.Filter;
+  }
+}
+
 TEST_F(CWizardTest, AFoundValueIsCountedOnceWhateverItsCaseAndCollectsTooltips) {
   struct Step {
     const char* value;
@@ -225,18 +265,32 @@ TEST_F(CWizardTest, ActionCreateFiltersReplacesTheTabsByTheRows) {
   EXPECT_EQ(ErrorNumber([&] { plain.ActionCreateFilters(); }), 91);
 }
 
-TEST_F(CWizardTest, AValueWithTheTabSeparatorKeepsTheStoredBarAligned) {
+TEST_F(CWizardTest, AValueWithTheTabSeparatorKeepsTheStoredBarAlignedAndItsItems) {
   auto bar = std::make_shared<CTab>();
-  for (std::string value : {"Sales|EU", "Other"}) {
+  for (std::string value : {"Sales|EU", "Other", "||"}) {
     std::string tooltip;
     wizard_.AddResult(value, "\"urn:schemas:httpmail:subject\" LIKE '%#%'", 1, tooltip);
   }
   wizard_.ActionCreateFilters(bar);
   const SerializedBar stored = SerializeBar(*bar);
+  // Nothing but "|" makes no tab: it would have no caption and show nothing.
   EXPECT_EQ(stored.captions, "SalesEU|Other");
-  EXPECT_EQ(stored.filters,
-            "\"urn:schemas:httpmail:subject\" LIKE '%SalesEU%'|"
-            "\"urn:schemas:httpmail:subject\" LIKE '%Other%'");
+  const std::vector<std::string> filters = Split(stored.filters, "|");
+  ASSERT_EQ(filters.size(), 2u);
+  const std::vector<std::string> subjects = {"Sales|EU report", "SalesEU", "Other news",
+                                             "Sales report EU"};
+  const std::vector<std::vector<std::string>> shows = {
+      {"Sales|EU report", "SalesEU", "Sales report EU"}, {"Other news"}};
+  for (size_t i = 0; i < filters.size(); ++i) {
+    const auto filter = outlook::DaslFilter::Compile(filters[i]);
+    std::vector<std::string> selected;
+    for (const auto& subject : subjects) {
+      outlook::ItemData item;
+      item.Set(outlook::Prop::Subject, Variant(subject));
+      if (filter.Matches(item, 0)) selected.push_back(subject);
+    }
+    EXPECT_EQ(selected, shows[i]) << filters[i];
+  }
 }
 
 TEST_F(CWizardTest, AllViewsRanksTheViewsFromTheTopAndStopsOnCancel) {
