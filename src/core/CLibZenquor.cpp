@@ -1,5 +1,7 @@
 #include "core/CLibZenquor.h"
 
+#include <utility>
+
 #include "base/AppInfo.h"
 #include "base/ComError.h"
 #include "base/Text.h"
@@ -48,11 +50,17 @@ int32_t CLibZenquor::Init(uint32_t hModule, void* objOLAppDisp, std::uintptr_t l
   const int32_t result = fn(hModule, objOLAppDisp, lpQuickStartProc, folder.c_str());
   // The library can write only from here on; errors of the start-up that came before it (the
   // settings migration) were kept for this moment and are logged once.
+  // One that cannot be logged stays kept for a later start, and the others are logged all the
+  // same: a library without the log function loses none of them and does not fail its start.
   if (ProcessState* state = CurrentProcessState()) {
     std::vector<UnloggedError> errors;
     errors.swap(state->UnloggedErrors);
-    for (const UnloggedError& error : errors) {
-      LogMsg(error.strText, error.nErrNo, error.strPoint, logtErr, loglMin);
+    for (UnloggedError& error : errors) {
+      try {
+        LogMsg(error.strText, error.nErrNo, error.strPoint, logtErr, loglMin);
+      } catch (...) {
+        state->UnloggedErrors.push_back(std::move(error));
+      }
     }
   }
   return result;

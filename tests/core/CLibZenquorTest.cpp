@@ -119,5 +119,21 @@ TEST_F(CLibZenquorTest, AMissingFunctionRaisesToTheCaller) {
   }
 }
 
+TEST_F(CLibZenquorTest, ErrorsKeptForTheLogSurviveALibraryThatCannotLogThem) {
+  state_.UnloggedErrors = {{"first", 5, "Upgrade Line:1"}, {"second", 13, "Upgrade Line:2"}};
+  UseLibraryFolder(KOVELIN_INIT_ONLY_LIBZENQUOR_DIR);
+  CLibZenquor partial;
+  EXPECT_NO_THROW(partial.Init(substitute::DlModules::kAddinModule, nullptr, 0));
+  ASSERT_EQ(state_.UnloggedErrors.size(), 2u);
+  // A library that can log takes every one of them, once.
+  scoped_.reset();
+  CLibZenquor lib;
+  lib.Init(substitute::DlModules::kAddinModule, nullptr, 0);
+  EXPECT_TRUE(state_.UnloggedErrors.empty());
+  const std::string log = testing::ReadBytes(LibraryLog());
+  EXPECT_NE(log.find("\"first\"\t5\t\"Upgrade Line:1\""), std::string::npos) << log;
+  EXPECT_NE(log.find("\"second\"\t13\t\"Upgrade Line:2\""), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace kov
