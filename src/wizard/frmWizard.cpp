@@ -505,14 +505,9 @@ void frmWizard::cmdNext_Click() {
       line = 3;
       if (AllViewsSelected() && mvarBar->tabs->Count() > 0) {
         mvarViewsChosen = true;
-        for (size_t i = 0; i < 4; ++i) {
-          if (mvarBars[i] == mvarBar || !mvarBars[i]->Views()) continue;
-          // The old views bar holds view names, which filter nothing on a filter bar: hide it.
-          mvarBars[i]->SetViews(false);
-          mvarBars[i]->RemoveTabs();
-          mvarBars[i]->SetEnable(0);
-          FolderCommonSettings.TabEnabled[i] = 0;
-        }
+        // One bar of a folder shows its views: the old views bar only stops doing so. Its tabs
+        // and whether it is shown stay as the person left them, to change by hand if they wish.
+        for (const CTabPtr& bar : mvarBars) bar->SetViews(false);
         mvarBar->SetViews(true);
       }
       line = 4;

@@ -266,6 +266,35 @@ TEST_F(frmWizardTest, AViewsBarLeftForAnotherBarStaysTheViewsBar) {
   EXPECT_EQ(settings.ViewIndex, 2);
 }
 
+TEST_F(frmWizardTest, AllViewsOnAnotherBarOnlySwitchesTheOldViewsBarsViewsOff) {
+  Bar(2)->AddNewTab(TabDescription{"Messages", "Messages", ""});
+  Bar(2)->AddNewTab(TabDescription{"Unread", "Unread", ""});
+  Bar(2)->SetEnable(1);
+  Bar(2)->SetViews(true);
+  user_.Answer(kStart, "Next>");
+  user_.Type(kTop, "All Views", "");
+  user_.Answer(kTop, "Next>");
+  user_.Answer(kTop, "Next>");
+  user_.Answer(kTop, "Finish");
+  FolderSettings settings;
+  settings.Enabled = 1;
+  settings.TabEnabled[0] = 1;
+  settings.TabEnabled[2] = 1;
+  settings.WithViews = 1;
+  settings.ViewIndex = 2;
+  ASSERT_TRUE(RunFolderWizard(tabs_, 0, settings, true));
+  NoFailure();
+  EXPECT_EQ(Captions(0), (V{"Messages", "Unread"}));
+  EXPECT_TRUE(Bar(0)->Views());
+  // The old views bar keeps its tabs and stays shown; only its views switch is off.
+  EXPECT_FALSE(Bar(2)->Views());
+  EXPECT_EQ(Captions(2), (V{"Messages", "Unread"}));
+  EXPECT_EQ(Bar(2)->Enable(), 1);
+  EXPECT_EQ(settings.TabEnabled, (std::array<int16_t, 5>{1, 0, 1, 0, 0}));
+  EXPECT_EQ(settings.WithViews, 1);
+  EXPECT_EQ(settings.ViewIndex, 0);
+}
+
 TEST_F(frmWizardTest, AllViewsOnAFolderWithoutViewsMakesNoViewsBar) {
   Ctab4 notes;
   notes.SetFolder(Folder(kNotes));
