@@ -63,6 +63,14 @@ void ResultTable::Rename(int64_t id, const std::string& value) {
   byValue_[key] = row;
 }
 
+void ResultTable::RenameSharing(int64_t id, const std::string& value) {
+  ResultRow* row = ById(id);
+  if (row == nullptr) throw ComError::Vb(vberr::InvalidProcedureCall);
+  Forget(row);
+  row->Value = value;
+  byValue_.try_emplace(Key(value), row);
+}
+
 bool ResultTable::Remove(int64_t id) {
   const auto at =
       std::find_if(rows_.begin(), rows_.end(), [id](const auto& row) { return row->Id == id; });

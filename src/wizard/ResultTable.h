@@ -54,6 +54,10 @@ class ResultTable {
   // another row already has an equal one. Renaming a row to a different spelling of its own
   // Value is allowed.
   void Rename(int64_t id, const std::string& value);
+  // Gives a row another Value even when another row has an equal one, as a person renaming a
+  // proposal may; the look-up by Value keeps finding the row that had it first, and finds this
+  // one when none had it.
+  void RenameSharing(int64_t id, const std::string& value);
   // Removes the row; false when there was none with that Id.
   bool Remove(int64_t id);
   void Clear();

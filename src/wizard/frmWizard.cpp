@@ -709,8 +709,9 @@ void frmWizard::RenameResult(const std::string& newCaption) try {
   if (selected == 0) return;
   ResultRow* row = RowOf(selected);
   if (row == nullptr) throw ComError::Vb(vberr::ObjectNotSet);
-  // The table first: a caption another row already has is refused there and the list stays.
-  mvarWizard->Results().Rename(row->Id, newCaption);
+  // Another row may have this caption already: the person then gets two tabs of one caption,
+  // each showing what it was found for.
+  mvarWizard->Results().RenameSharing(row->Id, newCaption);
   lsvResult.Item(selected).SubItems.at(0) = newCaption;
 } catch (...) {
   Log("frmWizard.RenameResult");
@@ -767,21 +768,23 @@ void frmWizard::cmdRemove_Click() try {
 bool frmWizard::ReAddResults(int32_t n) {
   try {
     if (!mvarReserve) return false;
+    ResultTable& table = mvarWizard->Results();
+    auto next = mvarReserve->begin();
     for (int32_t i = 0; i < n; ++i) {
-      if (mvarReserve->empty()) return false;
-      ResultRow reserve = mvarReserve->front();
-      ResultTable& table = mvarWizard->Results();
+      // A held-back row whose caption a row of the list has taken meanwhile (renamed to it) is
+      // passed over for the next one, and stays held back until the caption is free again: two
+      // tabs of one caption are for the person to make, not for a refill.
+      while (next != mvarReserve->end() && table.Find(next->Value) != nullptr) ++next;
+      if (next == mvarReserve->end()) return false;
       ResultRow added;
-      added.Value = reserve.Value;
-      added.Rank = reserve.Rank;
+      added.Value = next->Value;
+      added.Rank = next->Rank;
       added.Sort = table.Count() + 1;
       added.Sort2 = 0;
-      added.Filter = reserve.Filter;
-      added.ToolTip = reserve.ToolTip;
-      // A renamed row may already carry this value; the table refuses the copy and the reserve
-      // row stays for another try.
+      added.Filter = next->Filter;
+      added.ToolTip = next->ToolTip;
       const ResultRow& row = table.Append(added);
-      mvarReserve->erase(mvarReserve->begin());
+      next = mvarReserve->erase(next);
       AppendListRow(row);
       lsvResult.Select(lsvResult.Count());
     }

@@ -71,6 +71,20 @@ TEST(ResultTable, RowsKeepTheirIdThroughRenameAndRemoval) {
   EXPECT_GT(table.Append(RowOf("Gamma")).Id, again);
 }
 
+TEST(ResultTable, ARenameMayShareAValueAndTheLookUpKeepsItsHolder) {
+  ResultTable table;
+  const int64_t ann = table.Append(RowOf("Ann")).Id;
+  const int64_t bob = table.Append(RowOf("Bob")).Id;
+  const int64_t cyd = table.Append(RowOf("Cyd")).Id;
+  table.RenameSharing(bob, "ANN");
+  table.RenameSharing(cyd, "Dee");
+  EXPECT_EQ(Values(table.Rows()), "Ann ANN Dee ");
+  EXPECT_EQ(table.Find("ann")->Id, ann);
+  EXPECT_EQ(table.Find("Bob"), nullptr);
+  EXPECT_EQ(table.Find("dee")->Id, cyd);
+  EXPECT_EQ(ErrorNumber([&] { table.RenameSharing(99, "Eve"); }), 5);
+}
+
 TEST(ResultTable, OrdersByRankThenSortAndBySort) {
   ResultTable table;
   table.Append(RowOf("a", 1, 4));

@@ -107,6 +107,74 @@ TEST_F(frmWizardTest, OneBarEndToEndWithLimitRenameMergeDelete) {
   EXPECT_EQ(forms::ScreenMousePointer(), forms::vbDefault);
 }
 
+// Shows Ann, Bob, Cyd and holds Dee, then Eve back; Cyd is renamed to the caption of the best
+// held-back row before the list is refilled.
+TEST_F(frmWizardTest, RefillingPassesOverAHeldBackRowWhoseCaptionIsTaken) {
+  struct Case {
+    const char* refill;
+    V captions;
+    std::vector<size_t> shows;  // how many mails each tab shows
+  };
+  const Case cases[] = {
+      {"Re - add", {"Ann", "Bob", "Dee", "Eve"}, {5, 4, 3, 1}},
+      {"Delete...", {"Bob", "Dee", "Eve"}, {4, 3, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refill);
+    const size_t logged = LibraryLogText().size();
+    user_.Answer(kStart, "Next>");
+    user_.Type(kTop, "UpDownMax", "3");
+    user_.Answer(kTop, "Next>");
+    user_.Type(kTop, "lsvResult", "select 3");
+    user_.Answer(kTop, "Rename...");
+    user_.Type(kRename, "txtNewCaption", "Dee");
+    user_.Answer(kRename, "OK");
+    if (std::string(c.refill) == "Delete...") {
+      user_.Type(kTop, "lsvResult", "select 1");
+      user_.Answer(kTop, "Delete...");
+      user_.Answer("Kovelin Organizer - Delete Tab", "Yes");
+    } else {
+      user_.Answer(kTop, "Re - add");
+    }
+    user_.Answer(kTop, "Next>");
+    user_.Answer(kTop, "Finish");
+    FolderSettings settings;
+    ASSERT_TRUE(RunFolderWizard(tabs_, 0, settings, true));
+    NoFailure();
+    EXPECT_EQ(Captions(0), c.captions);
+    std::vector<size_t> shows;
+    for (const auto& tab : *Bar(0)->tabs) shows.push_back(Selected(kInbox, tab.TabFilter).size());
+    EXPECT_EQ(shows, c.shows);
+    EXPECT_EQ(LibraryLogText().find("frmWizard.ReAddResults", logged), std::string::npos);
+  }
+}
+
+// A person may give a row the caption another row has: the rename is made, and each tab keeps
+// the mails it was found for.
+TEST_F(frmWizardTest, RenamingARowToACaptionAnotherRowHasIsMade) {
+  const size_t logged = LibraryLogText().size();
+  user_.Answer(kStart, "Next>");
+  user_.Answer(kTop, "Next>");
+  user_.Type(kTop, "lsvResult", "select 2");
+  user_.Answer(kTop, "Rename...");
+  user_.Type(kRename, "txtNewCaption", "ann");
+  user_.Answer(kRename, "OK");
+  user_.Type(kTop, "lsvResult", "select 3");
+  user_.Answer(kTop, "Rename...");
+  user_.Type(kRename, "txtNewCaption", "Eve");
+  user_.Answer(kRename, "OK");
+  user_.Answer(kTop, "Next>");
+  user_.Answer(kTop, "Finish");
+  FolderSettings settings;
+  ASSERT_TRUE(RunFolderWizard(tabs_, 0, settings, true));
+  NoFailure();
+  EXPECT_EQ(Captions(0), (V{"Ann", "ann", "Eve", "Dee", "Eve"}));
+  std::vector<size_t> shows;
+  for (const auto& tab : *Bar(0)->tabs) shows.push_back(Selected(kInbox, tab.TabFilter).size());
+  EXPECT_EQ(shows, (std::vector<size_t>{5, 4, 3, 2, 1}));
+  EXPECT_EQ(LibraryLogText().find("frmWizard.RenameResult", logged), std::string::npos);
+}
+
 TEST_F(frmWizardTest, CancelAtEachStepChangesNothing) {
   struct Case {
     const char* name;
