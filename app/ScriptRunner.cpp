@@ -794,7 +794,7 @@ void ScriptRunner::Execute(const Line& line) {
     if (!strip.Visible || Val(words[2]) < 1 || Val(words[2]) > strip.Tabs().Count()) {
       throw LineFailed("the " + words[1] + " bar has no tab " + words[2]);
     }
-    strip.Tabs().Item(Val(words[2])).SetSelected(true);
+    strip.ClickTab(Val(words[2]));
     Print("selected " + words[1] + " tab " + words[2] + ": " +
           strip.Tabs().Item(Val(words[2])).Caption);
   } else if (command == "tab-menu") {

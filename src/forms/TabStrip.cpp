@@ -87,6 +87,12 @@ void TabStrip::Select(int32_t index) {
   if (Click) Click();
 }
 
+void TabStrip::ClickTab(int32_t index) {
+  tabs_.Item(index);
+  selected_ = index;
+  if (Click) Click();
+}
+
 void TabStrip::Layout() {
   // Along the edge: the strip's width for rows, its height for columns, less a 2 px margin at
   // each end.

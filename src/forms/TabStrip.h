@@ -79,7 +79,11 @@ class TabStrip : public Control {
 
   // The selected tab, or null when the strip has no tabs.
   StripTab* SelectedItem();
+  // Selects from code: the tab already selected changes nothing and raises nothing.
   void Select(int32_t index);
+  // A person's click on a tab (1-based): selects it and raises Click, also on the tab already
+  // selected, since the person asked for that tab's view again.
+  void ClickTab(int32_t index);
 
   // The page area (dispatch ids 2 to 5), in the container's coordinates.
   double ClientLeft();

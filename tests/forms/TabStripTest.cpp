@@ -98,6 +98,16 @@ TEST(TabStrip, AddRemoveSelectAndHitTest) {
   strip.Tabs().Item(3).SetSelected(true);
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(strip.Tabs().Item(3).Selected());
+  // Selected again from code nothing happens; a person's click on it is a click all the same.
+  strip.Tabs().Item(3).SetSelected(true);
+  EXPECT_EQ(clicks, 1);
+  strip.ClickTab(3);
+  EXPECT_EQ(clicks, 2);
+  strip.ClickTab(1);
+  EXPECT_EQ(clicks, 3);
+  EXPECT_EQ(strip.SelectedItem()->Index(), 1);
+  EXPECT_THROW(strip.ClickTab(9), ComError);
+  strip.ClickTab(3);
   const auto& anna = strip.Tabs().Item(3);
   EXPECT_EQ(strip.HitTest(anna.Left() + 1, anna.Top() + 1), 3);
   EXPECT_EQ(strip.HitTest(299, 27), 0);

@@ -120,6 +120,22 @@ TEST_F(BrastowTabsTest, AViewsOwnFilterStaysInFrontOfTheTabs) {
   EXPECT_EQ(View()->Filter(), unread);
 }
 
+TEST_F(BrastowTabsTest, ClickingTheSelectedTabRightAfterAViewSwitchAppliesTheTabsAtOnce) {
+  const std::string unread = "\"urn:schemas:httpmail:read\" = 0";
+  const std::string anna = "(" + kFrom + "'%anna%'))";
+  Open("100100010000", {{{"Anna", kFrom + "'%anna%'"}}});
+  Click(0, 2);
+  // The host's menu switches the view and puts the view's own filter in; before the bars' timer
+  // puts the tabs back, the person clicks the tab they see selected.
+  Window()->SetCurrentView("Unread");
+  EXPECT_EQ(View()->Filter(), unread);
+  Tabs()->Strip(0).ClickTab(2);
+  EXPECT_EQ(View()->Filter(), "(" + unread + ")" + kTabsAndMarker + anna);
+  EXPECT_EQ(Items(), "m1 ");
+  loop_.FastForwardBy(200);
+  EXPECT_EQ(View()->Filter(), "(" + unread + ")" + kTabsAndMarker + anna);
+}
+
 TEST_F(BrastowTabsTest, AViewsOwnFilterIsOneConditionBeforeTheTabs) {
   // A view whose own filter has a top-level OR: without parentheses the tabs part would become
   // one of its alternatives and every item would show.
