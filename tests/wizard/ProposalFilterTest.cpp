@@ -10,6 +10,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "core/DefaultFolders.h"
