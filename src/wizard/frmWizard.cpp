@@ -831,20 +831,22 @@ bool frmWizard::MergeItems() {
     filter = filter.substr(0, filter.size() - 3);
     ResultTable& table = mvarWizard->Results();
     ResultRow* survivor = members.front();
-    // Refuse a caption some other row has before anything changes, so a failed merge loses
-    // nothing.
     const ResultRow* holder = table.Find(caption);
-    if (holder != nullptr && std::find(members.begin(), members.end(), holder) == members.end()) {
-      throw ComError::Vb(vberr::KeyAlreadyInCollection);
-    }
+    const bool heldByOther =
+        holder != nullptr && std::find(members.begin(), members.end(), holder) == members.end();
     // The merged row is whole before its members go; only a caption that one of those members
-    // still holds has to wait for it to be removed.
+    // still holds has to wait for it to be removed. A caption a row outside the merge has is
+    // taken all the same, as a rename takes it: the person named the tab so.
     survivor->Filter = filter;
     survivor->Rank = rank;
     const bool captionFree = holder == nullptr || holder == survivor;
-    if (captionFree) table.Rename(survivor->Id, caption);
+    if (heldByOther) {
+      table.RenameSharing(survivor->Id, caption);
+    } else if (captionFree) {
+      table.Rename(survivor->Id, caption);
+    }
     for (size_t i = 1; i < members.size(); ++i) table.Remove(members[i]->Id);
-    if (!captionFree) table.Rename(survivor->Id, caption);
+    if (!captionFree && !heldByOther) table.Rename(survivor->Id, caption);
     FillResults(false, false);
     return true;
   } catch (...) {

@@ -380,7 +380,7 @@ TEST_F(frmWizardTest, AllViewsOnAFolderWithoutViewsMakesNoViewsBar) {
   EXPECT_EQ(settings.WithViews, 0);
 }
 
-TEST_F(frmWizardTest, AMergeRefusedForATakenCaptionLosesNothing) {
+TEST_F(frmWizardTest, AMergeTakesTheCaptionTypedEvenWhenAnotherRowHasIt) {
   struct Case {
     const char* typed;  // empty: the proposed caption is kept
     V captions;
@@ -391,8 +391,9 @@ TEST_F(frmWizardTest, AMergeRefusedForATakenCaptionLosesNothing) {
       {"", {"Cyd Ann", "Bob", "Dee", "Eve"}, {8, 4, 2, 1}, false},
       // The caption of a row that goes into the merge is free again.
       {"Cyd", {"Cyd", "Bob", "Dee", "Eve"}, {8, 4, 2, 1}, false},
-      // Another row's caption: the merge is refused before any row is changed or removed.
-      {"Bob", {"Ann", "Bob", "Cyd", "Dee", "Eve"}, {5, 4, 3, 2, 1}, true},
+      // Another row's caption is taken as typed, as a rename takes it: two tabs of one caption,
+      // each showing its own mails.
+      {"Bob", {"Bob", "Bob", "Dee", "Eve"}, {8, 4, 2, 1}, false},
   };
   for (const auto& c : cases) {
     const size_t logged = LibraryLogText().size();
