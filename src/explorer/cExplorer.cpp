@@ -10,6 +10,7 @@
 #include "host/NameSpace.h"
 #include "model/FolderCommonSettings.h"
 #include "options/frmOptions.h"
+#include "wizard/CWizard.h"
 #include "wizard/RunFolderWizard.h"
 
 namespace kov {
@@ -462,12 +463,16 @@ std::string cExplorer::AddFilter(int16_t position) {
       safe->SetItem(selection->Item(i));
       std::string value = safe->Property(property).ToString();
       safe->SetItem(nullptr);
-      // Apostrophes would end the pattern, "|" would split the stored tab.
-      value = Replace(Replace(Left(value, 100), "'", ""), "|", "");
+      value = Left(value, 100);
+      // The caption loses apostrophes and "|" (which would split the stored tab); the pattern
+      // keeps the value as the mail has it, apostrophes doubled and "%" for a "|", or the tab
+      // would not show the very mails it was made from.
+      const std::string shown = Replace(Replace(value, "'", ""), "|", "");
       // An empty value would make a term that matches every item.
-      if (value.empty()) continue;
-      filter += "(" + Replace(templateText, "#%", value + "%", Compare::Text) + ") OR  ";
-      caption += value + " ";
+      if (shown.empty()) continue;
+      filter +=
+          "(" + Replace(templateText, "#%", LikePatternText(value) + "%", Compare::Text) + ") OR  ";
+      caption += shown + " ";
     }
     if (filter.empty()) return "";
     step = 5;

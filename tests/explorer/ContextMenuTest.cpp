@@ -83,8 +83,12 @@ TEST_F(ContextMenuTest, ValuesAreCutCleanedAndEmptyOnesSkipped) {
   Pick("On Left Tab Bar");
   const std::string x100(100, 'x');
   EXPECT_EQ(Tabs("\\\\Mailbox\\Inbox", 3), x100 + " OBrienLtd = (" + kFrom + x100 + kEmail + x100 +
-                                               "%') OR  (" + kFrom + "OBrienLtd" + kEmail +
-                                               "OBrienLtd%')\n");
+                                               "%') OR  (" + kFrom + "O''Brien%Ltd" + kEmail +
+                                               "O''Brien%Ltd%')\n");
+  // The tab shows the mails it was made from ("%" where the "|" was also meets "O'Brien Ltd").
+  const CTabPtr left = GetMySettings(Folder("\\\\Mailbox\\Inbox"), 3);
+  EXPECT_EQ(SelectedSubjects("\\\\Mailbox\\Inbox", left->tabs->Item(1).TabFilter),
+            (std::vector<std::string>{"m1", "m2", "m5"}));
   // Only empty senders: no tab at all.
   Enter("\\\\Mailbox\\Inbox", {3});
   Pick("On Right Tab Bar");

@@ -2,6 +2,7 @@
 
 #include "core/DefaultFolders.h"
 #include "core/ProcessState.h"
+#include "outlook/DaslFilter.h"
 #include "outlook/StandInFolder.h"
 #include "support/SmallStore.h"
 #include "windows/DlModules.h"
@@ -44,6 +45,19 @@ host::FolderPtr AddinSession::Folder(const std::string& path) const {
 
 outlook::FolderData& AddinSession::Data(const std::string& path) const {
   return *dynamic_pointer_cast<outlook::StandInFolder>(Folder(path))->Data();
+}
+
+std::vector<std::string> AddinSession::SelectedSubjects(const std::string& path,
+                                                        const std::string& filter) const {
+  const auto compiled = outlook::DaslFilter::Compile(filter);
+  const outlook::FolderData& folder = Data(path);
+  std::vector<std::string> subjects;
+  for (const auto& item : folder.items) {
+    if (compiled.Matches(*item, folder.itemType)) {
+      subjects.push_back(item->Find(outlook::Prop::Subject)->AsString());
+    }
+  }
+  return subjects;
 }
 
 std::vector<std::string> AddinSession::Hidden(const std::string& path) const {

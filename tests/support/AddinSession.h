@@ -26,6 +26,10 @@ class AddinSession : public TestSession {
   outlook::FolderData& Data(const std::string& path) const;
   // The hidden messages of a folder as "subject=body" lines, in their order.
   std::vector<std::string> Hidden(const std::string& path) const;
+  // The subjects of the folder's items that the filter selects, as the view control would show
+  // them (the stand-in's filter engine; one it refuses raises).
+  std::vector<std::string> SelectedSubjects(const std::string& path,
+                                            const std::string& filter) const;
   std::string LibraryLogText() const { return ReadBytes(LibraryLog()); }
 
   host::ClassRegistry classes_;
