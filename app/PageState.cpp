@@ -271,11 +271,19 @@ Json DescribeControl(const forms::Control* control) {
   return entry;
 }
 
-void DescribeFormControls(const forms::Form& form, Json& controls) {
+// Controls with their place in dialog units from the top left of the dialog's client area; an
+// embedded page's controls are moved into the dialog's page area.
+void DescribeFormControls(const forms::Form& form, Json& controls, int left = 0, int top = 0) {
   for (const forms::Control* control : form.Controls()) {
-    if (control->Visible) controls.push_back(DescribeControl(control));
+    if (!control->Visible) continue;
+    Json entry = DescribeControl(control);
+    const forms::DialogRect& b = control->Bounds;
+    entry["bounds"] = Json::array({left + b.x, top + b.y, b.w, b.h});
+    controls.push_back(std::move(entry));
   }
-  for (const forms::Form* page : form.Pages()) DescribeFormControls(*page, controls);
+  for (const forms::Form* page : form.Pages()) {
+    DescribeFormControls(*page, controls, left + form.PageArea.x, top + form.PageArea.y);
+  }
 }
 
 void CollectFolders(const outlook::FolderData& folder, Json& paths) {
@@ -290,7 +298,10 @@ Json PageSession::DescribeWindow(const substitute::ScriptedUser::Waiting& window
   if (window.form != nullptr) {
     Json controls = Json::array();
     DescribeFormControls(*window.form, controls);
-    return {{"kind", "form"}, {"title", window.form->Caption}, {"controls", controls}};
+    return {{"kind", "form"},
+            {"title", window.form->Caption},
+            {"size", Json::array({window.form->DialogWidth, window.form->DialogHeight})},
+            {"controls", controls}};
   }
   if (window.box != nullptr) {
     return {{"kind", "box"},

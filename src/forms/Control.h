@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "forms/DialogUnits.h"
+
 namespace kov::forms {
 
 class Form;
@@ -31,6 +33,10 @@ class Control {
   double Top = 0;
   double Width = 0;
   double Height = 0;
+  // Where the form places the control, in dialog units from the top left of its client area
+  // (of the page area, for a control of an embedded page). Every renderer draws from it; a
+  // control the form has not placed has a zero width.
+  DialogRect Bounds;
 
   // Appends what a person sees of the control, one or more lines each starting with two blanks.
   // Called only for visible controls.

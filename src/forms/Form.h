@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "forms/DialogUnits.h"
+
 namespace kov::forms {
 
 class Control;
@@ -28,6 +30,12 @@ class Form {
   Form& operator=(const Form&) = delete;
 
   std::string Caption;
+  // The client area in dialog units: fixed, whatever the form shows at the moment, so that a
+  // form whose panels swap keeps its size.
+  int DialogWidth = 0;
+  int DialogHeight = 0;
+  // Where an embedded page's controls are drawn (their Bounds are relative to its corner).
+  DialogRect PageArea;
 
   // Loads the form, shows it and returns when it was unloaded.
   void ShowModal();
