@@ -255,8 +255,8 @@ std::optional<Choice> ChooseSave(const std::vector<PositionMessage>& found) {
   }
   // No save of this writer is whole: the position holds messages that name no save (written by
   // an earlier release, or by a writer that deletes before it writes), maybe beside pieces of
-  // saves that did not complete. With one message of each subject there it reads as those,
-  // preferring a header that names no save and captions and filters that no header names.
+  // saves that did not complete. Those are read as the earlier release read them, so that a
+  // folder's bars look the same after an upgrade as before it, and the next save keeps them.
   const auto claimed = [&](const PositionMessage& stored) {
     for (const PositionMessage* header : marked) {
       const uint64_t fingerprint =
@@ -265,6 +265,22 @@ std::optional<Choice> ChooseSave(const std::vector<PositionMessage>& found) {
     }
     return false;
   };
+  // That release also wrote its header, captions and filters before deleting the old ones, and
+  // took the last run of the three in listing order for its newest save: so two runs left by a
+  // delete that failed read as the later one. Pieces of this writer's saves are left out.
+  std::vector<const PositionMessage*> plain;
+  for (const auto& stored : found) {
+    if (stored.part == kHeader ? !stored.mark : !claimed(stored)) plain.push_back(&stored);
+  }
+  for (size_t end = plain.size(); end >= 3; --end) {
+    if (plain[end - 3]->part == kHeader && plain[end - 2]->part == kCaptions &&
+        plain[end - 1]->part == kFilters) {
+      return Choice{plain[end - 3], plain[end - 2], plain[end - 1]};
+    }
+  }
+  // Without such a run, one message of each subject reads as those (a store that lists them in
+  // another order), preferring a header that names no save and captions and filters that no
+  // header names.
   const auto first = [&](size_t part) -> const PositionMessage* {
     const PositionMessage* any = nullptr;
     for (const auto& stored : found) {

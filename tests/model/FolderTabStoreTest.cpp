@@ -165,6 +165,39 @@ TEST_F(FolderTabStoreTest, ShortHeadersAndTrailingLineEndsAreRead) {
   EXPECT_EQ(Describe(GetMySettings(Folder("\\\\Mailbox\\Inbox"), 1)), "0/1: A=x B=y");
 }
 
+// An earlier release also wrote a position's new messages before deleting its old ones, so a
+// delete that failed under it left two saves side by side, listed in the order they were saved;
+// it read the later one, and so must its successor, or an upgrade would bring the older bars
+// back.
+TEST_F(FolderTabStoreTest, AnEarlierReleasesSavesLeftSideBySideReadAsTheLaterOne) {
+  using Messages = std::vector<outlook::HiddenMessageData>;
+  const Messages older = {{"o0", "Kovelin Organizer0", "12"},
+                          {"o1", "Kovelin Organizer0Captions", "A|B"},
+                          {"o2", "Kovelin Organizer0Filters", "x|y"}};
+  const Messages later = {{"l0", "Kovelin Organizer0", "03"},
+                          {"l1", "Kovelin Organizer0Captions", "C"},
+                          {"l2", "Kovelin Organizer0Filters", "z"}};
+  // A save of that release cut short after its header and captions.
+  const Messages cutShort = {{"c0", "Kovelin Organizer0", "14"},
+                             {"c1", "Kovelin Organizer0Captions", "D"}};
+  for (const Messages& leftover : {Messages{}, cutShort}) {
+    SCOPED_TRACE(leftover.size());
+    StartOutlook("11.0");
+    auto& data = Data("\\\\Mailbox\\Inbox");
+    data.hidden = older;
+    data.hidden.insert(data.hidden.end(), later.begin(), later.end());
+    data.hidden.insert(data.hidden.end(), leftover.begin(), leftover.end());
+    auto inbox = Folder("\\\\Mailbox\\Inbox");
+    CTabPtr bar = GetMySettings(inbox, 0);
+    EXPECT_EQ(Describe(bar), "0/3: C=z");
+    // Saved back unchanged, it is all that is left.
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(SaveMySettings(inbox, *bar, 0));
+    EXPECT_EQ(Hidden("\\\\Mailbox\\Inbox").size(), 3u);
+    EXPECT_EQ(Describe(GetMySettings(inbox, 0)), "0/3: C=z");
+  }
+}
+
 TEST_F(FolderTabStoreTest, SavingOnePositionLeavesTheOthersAlone) {
   auto inbox = Folder("\\\\Mailbox\\Inbox");
   for (int16_t position = 0; position < 4; ++position) {
