@@ -184,6 +184,7 @@ frmWizard::frmWizard() : Form("Kovelin Organizer - Folder Wizard") {
       }
     }
   }
+  LayOut();
 }
 
 frmWizard::~frmWizard() = default;

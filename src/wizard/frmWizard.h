@@ -108,6 +108,8 @@ class frmWizard : public forms::Form {
   void Form_QueryUnload() override;
 
  private:
+  // Sets the dialog's size and every control's place; called once, from the constructor.
+  void LayOut();
   void SetStepInfo(int16_t step, bool firstTime);
   void ShowPanel(int16_t step);
   void ShowMode(int16_t index, const StepInfo& record, bool visible);
