@@ -49,9 +49,12 @@ bool SameFolder(const host::FolderPtr& a, const host::FolderPtr& b) {
 BrastowOptions::BrastowOptions() : Form("Kovelin Organizer") {
   chkEnabled.Caption = "Enable Kovelin Organizer for this folder";
   fraTabs.Caption = "Tab Bars";
+  // The bars by the names the management dialog's titles give them.
+  static const char* kBars[4] = {"Upper Tab Bar", "Right Tab Bar", "Lower Tab Bar", "Left Tab Bar"};
   static const char* kTips[4] = {"Enable Upper Tab Bar", "Enable Right Tab Bar",
-                                 "Enable Bottom Tab Bar", "Enable Left Tab Bar"};
+                                 "Enable Lower Tab Bar", "Enable Left Tab Bar"};
   for (int i = 0; i < 4; ++i) {
+    lblTabBar[i].Caption = kBars[i];
     chkTabEnabled[i].Caption = "Enabled";
     chkTabEnabled[i].ToolTipText = kTips[i];
     chkTabEnabled[i].Click = Guarded("Options.chkTabEnabled_Click", [this, i] {
@@ -103,6 +106,34 @@ BrastowOptions::BrastowOptions() : Form("Kovelin Organizer") {
   CmdImportFromFile.Click =
       Guarded("Options.CmdImportFromFile_Click", [this] { ImportFromFileClick(); });
   cmdImport.Click = Guarded("Options.cmdImport_Click", [this] { ImportFromFolderClick(); });
+  LayOut();
+}
+
+void BrastowOptions::LayOut() {
+  // The large property-page size, the area a Properties dialog leaves each of its pages.
+  DialogWidth = 252;
+  DialogHeight = 218;
+  picFolder.Bounds = {7, 7, 21, 20};
+  chkEnabled.Bounds = {35, 12, 160, 10};
+  // One row per bar: its name, its switch, its Manage button; the wizard, which sets up every
+  // bar, heads the column at the right.
+  fraTabs.Bounds = {7, 34, 238, 86};
+  for (size_t i = 0; i < 4; ++i) {
+    const int y = 45 + 18 * static_cast<int>(i);
+    lblTabBar[i].Bounds = {14, y + 3, 50, 8};
+    chkTabEnabled[i].Bounds = {68, y + 2, 40, 10};
+    cmdManage[i].Bounds = {112, y, 50, 14};
+  }
+  cmdWizard.Bounds = {184, 45, 54, 14};
+  fraImport.Bounds = {7, 127, 115, 68};
+  cmdExportToFile.Bounds = {14, 138, 101, 14};
+  CmdImportFromFile.Bounds = {14, 156, 101, 14};
+  cmdImport.Bounds = {14, 174, 101, 14};
+  fraStored.Bounds = {129, 127, 116, 45};
+  ChkSaveLastClick.Bounds = {136, 138, 102, 10};
+  cmdSaveSettings.Bounds = {136, 151, 102, 14};
+  cmdPWords.Bounds = {155, 179, 90, 14};
+  cmdHelp.Bounds = {195, 197, 50, 14};
 }
 
 Ctab4& BrastowOptions::Tabs() const {

@@ -51,6 +51,10 @@ class BrastowOptions : public host::PropertyPage, public host::FolderPage, publi
   forms::PictureBox picFolder{this, "picFolder"};
   forms::CheckBox chkEnabled{this, "chkEnabled"};
   forms::Frame fraTabs{this, "fraTabs"};
+  // Each bar's row names its bar, since its box and button only say "Enabled" and "Manage...".
+  std::array<forms::Label, 4> lblTabBar{
+      forms::Label{this, "lblTabBar(0)"}, forms::Label{this, "lblTabBar(1)"},
+      forms::Label{this, "lblTabBar(2)"}, forms::Label{this, "lblTabBar(3)"}};
   std::array<forms::CheckBox, 4> chkTabEnabled{
       forms::CheckBox{this, "chkTabEnabled(0)"}, forms::CheckBox{this, "chkTabEnabled(1)"},
       forms::CheckBox{this, "chkTabEnabled(2)"}, forms::CheckBox{this, "chkTabEnabled(3)"}};
@@ -70,6 +74,8 @@ class BrastowOptions : public host::PropertyPage, public host::FolderPage, publi
 
  private:
   Ctab4& Tabs() const;
+  // Places the controls within the page, the same in every host.
+  void LayOut();
   // Sets the bar boxes and Manage buttons from the page's record.
   void SetBarBoxes();
   void UpdateControls();

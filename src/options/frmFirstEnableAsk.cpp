@@ -30,6 +30,21 @@ frmFirstEnableAsk::frmFirstEnableAsk() : Form("Kovelin Organizer - Activation") 
   cmdNoToAll.Click = [this] { Answer(2); };
   cmdCancel.Click = [this] { Answer(5); };
   cmdHelp.Click = [] { help::ShowHelpTopic(help::kFirstEntryPrompt); };
+  LayOut();
+}
+
+void frmFirstEnableAsk::LayOut() {
+  DialogWidth = 280;
+  DialogHeight = 115;
+  picLogo.Bounds = {7, 7, 21, 20};
+  // Room for ten lines: the question takes eight with a short folder name, and a long name
+  // wraps the first sentence.
+  Label1.Bounds = {35, 7, 238, 80};
+  cmdYes.Bounds = {7, 94, 50, 14};
+  cmdNo.Bounds = {61, 94, 50, 14};
+  cmdNoToAll.Bounds = {115, 94, 50, 14};
+  cmdCancel.Bounds = {169, 94, 50, 14};
+  cmdHelp.Bounds = {223, 94, 50, 14};
 }
 
 void frmFirstEnableAsk::Form_Load() {

@@ -29,6 +29,7 @@ class frmFirstEnableAsk : public forms::Form {
   void Form_Load() override;
 
  private:
+  void LayOut();
   void Answer(int16_t result);
 };
 

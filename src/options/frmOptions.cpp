@@ -54,6 +54,25 @@ frmOptions::frmOptions() : Form("Kovelin Organizer Options") {
   cmdCancel.Click = [this] { Unload(); };
   cmdHelp.Click = [] { help::ShowHelpTopic(help::kGeneralOptions); };
   cmdPWords.Click = [] { ShowKeywordLists(0); };
+  LayOut();
+}
+
+void frmOptions::LayOut() {
+  DialogWidth = 274;
+  DialogHeight = 182;
+  tbsOptions.Bounds = {7, 7, 260, 147};
+  // Each explanation sits under its box, in line with the box's caption; both end in a line
+  // break, so each is given a line more than its words need.
+  chkAllFolder.Bounds = {14, 28, 246, 10};
+  lblAllFolder.Bounds = {26, 41, 234, 24};
+  chkContextMenu.Bounds = {14, 72, 246, 10};
+  lblContextMenu.Bounds = {26, 85, 234, 24};
+  chkTabCounts.Bounds = {14, 116, 246, 10};
+  cmdPWords.Bounds = {14, 133, 90, 14};
+  cmdOK.Bounds = {55, 161, 50, 14};
+  cmdCancel.Bounds = {109, 161, 50, 14};
+  cmdApply.Bounds = {163, 161, 50, 14};
+  cmdHelp.Bounds = {217, 161, 50, 14};
 }
 
 void frmOptions::Form_Load() {

@@ -31,6 +31,7 @@ class frmOptions : public forms::Form {
   void Form_Load() override;
 
  private:
+  void LayOut();
   void Save();
 };
 

@@ -94,6 +94,22 @@ frmPredefinedWords::frmPredefinedWords() : Form("Kovelin Organizer - Customize K
   cmdOK.Click = [this] { cmdOK_Click(); };
   cmdCancel.Click = [this] { Unload(); };
   cmdHelp.Click = [] { help::ShowHelpTopic(help::kKeywordLists); };
+  LayOut();
+}
+
+void frmPredefinedWords::LayOut() {
+  DialogWidth = 260;
+  DialogHeight = 227;
+  lblSelect.Bounds = {7, 7, 246, 8};
+  cmbPWords.Bounds = {7, 18, 246, 30};
+  // Two lines, for the longest of the three descriptions.
+  lblDescription.Bounds = {7, 55, 246, 16};
+  lblType.Bounds = {7, 78, 246, 8};
+  // A fixed box that scrolls, however long the list.
+  txtWords.Bounds = {7, 89, 246, 110};
+  cmdOK.Bounds = {95, 206, 50, 14};
+  cmdCancel.Bounds = {149, 206, 50, 14};
+  cmdHelp.Bounds = {203, 206, 50, 14};
 }
 
 void frmPredefinedWords::Form_Load() {

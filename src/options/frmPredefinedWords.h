@@ -56,6 +56,8 @@ class frmPredefinedWords : public forms::Form {
   void Form_Load() override;
 
  private:
+  void LayOut();
+
   struct List {
     std::string text;      // as edited so far
     std::string fileText;  // as it stands in the file

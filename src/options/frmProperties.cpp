@@ -25,6 +25,19 @@ frmProperties::frmProperties() : Form("Properties") {
     Unload();
   };
   cmdCancel.Click = [this] { Unload(); };
+  LayOut();
+}
+
+void frmProperties::LayOut() {
+  DialogWidth = 274;
+  DialogHeight = 273;
+  // The page sits in the tab strip below its one tab, with the large property-page size that
+  // the page is designed for.
+  tbsOptions.Bounds = {7, 7, 260, 238};
+  PageArea = {11, 23, 252, 218};
+  cmdOK.Bounds = {109, 252, 50, 14};
+  cmdCancel.Bounds = {163, 252, 50, 14};
+  cmdApply.Bounds = {217, 252, 50, 14};
 }
 
 frmProperties::~frmProperties() {

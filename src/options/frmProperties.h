@@ -32,6 +32,8 @@ class frmProperties : public forms::Form, public host::PropertyPageSite {
   void Form_Load() override;
 
  private:
+  void LayOut();
+
   Ref<host::PropertyPage> Options_;
 };
 

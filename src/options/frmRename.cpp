@@ -25,6 +25,17 @@ frmRename::frmRename() : Form("Kovelin Organizer - Rename Tab") {
     Unload();
   };
   cmdHelp.Click = [] { help::ShowHelpTopic(help::kRenameTabs); };
+  LayOut();
+}
+
+void frmRename::LayOut() {
+  DialogWidth = 220;
+  DialogHeight = 60;
+  lblPrompt.Bounds = {7, 7, 206, 8};
+  txtNewCaption.Bounds = {7, 18, 206, 14};
+  cmdOK.Bounds = {55, 39, 50, 14};
+  cmdCancel.Bounds = {109, 39, 50, 14};
+  cmdHelp.Bounds = {163, 39, 50, 14};
 }
 
 void frmRename::Form_Load() {

@@ -24,6 +24,9 @@ class frmRename : public forms::Form {
 
  protected:
   void Form_Load() override;
+
+ private:
+  void LayOut();
 };
 
 }  // namespace kov

@@ -106,6 +106,30 @@ frmTabManage::frmTabManage() : Form("Kovelin Organizer - ") {
   cmdCancel.Click = [this] { Unload(); };
   cmdHelp.Click =
       Logged("FrmTabManage.cmdHelp_Click", [] { help::ShowHelpTopic(help::kManageTabBar); });
+  LayOut();
+}
+
+void frmTabManage::LayOut() {
+  DialogWidth = 280;
+  DialogHeight = 246;
+  lblTitle.Bounds = {7, 7, 266, 8};
+  lblExplain.Bounds = {7, 19, 266, 16};
+  // The list scrolls inside a fixed size; the editing commands stand in a column beside it,
+  // the moves and the views apart from the rest.
+  LsvTab.Bounds = {7, 42, 212, 128};
+  cmdAdd.Bounds = {223, 42, 50, 14};
+  cmdEdit.Bounds = {223, 60, 50, 14};
+  cmdRemove.Bounds = {223, 78, 50, 14};
+  cmdMerge.Bounds = {223, 96, 50, 14};
+  cmdUP.Bounds = {223, 117, 50, 14};
+  cmdDown.Bounds = {223, 135, 50, 14};
+  cmdViews.Bounds = {223, 156, 50, 14};
+  fraFit.Bounds = {7, 177, 266, 41};
+  chkScroll.Bounds = {14, 188, 252, 10};
+  chkMultiline.Bounds = {14, 201, 252, 10};
+  cmdOK.Bounds = {115, 225, 50, 14};
+  cmdCancel.Bounds = {169, 225, 50, 14};
+  cmdHelp.Bounds = {223, 225, 50, 14};
 }
 
 int32_t frmTabManage::AddRow(int32_t index, const std::string& text, const std::string& caption) {

@@ -55,6 +55,7 @@ class frmTabManage : public forms::Form {
   void Form_Load() override;
 
  private:
+  void LayOut();
   void cmdAdd_Click();
   void cmdEdit_Click();
   void LsvTab_AfterLabelEdit(const std::string& newCaption);

@@ -23,6 +23,18 @@ StandInPropertiesDialog::StandInPropertiesDialog(const host::FolderPtr& folder,
       if (page->PropertyPage_Dirty()) cmdApply.Enabled = true;
     }
   };
+  LayOut();
+}
+
+void StandInPropertiesDialog::LayOut() {
+  // The pages share one area of the large property-page size, as the tabs of a Properties
+  // dialog do; the dialog draws no tabs, since the add-ins' pages are all it shows.
+  DialogWidth = 266;
+  DialogHeight = 253;
+  PageArea = {7, 7, 252, 218};
+  cmdOK.Bounds = {101, 232, 50, 14};
+  cmdCancel.Bounds = {155, 232, 50, 14};
+  cmdApply.Bounds = {209, 232, 50, 14};
 }
 
 StandInPropertiesDialog::~StandInPropertiesDialog() {

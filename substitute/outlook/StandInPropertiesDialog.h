@@ -28,6 +28,7 @@ class StandInPropertiesDialog : public forms::Form, public host::PropertyPageSit
   void Form_Load() override;
 
  private:
+  void LayOut();
   void ApplyPages();
   std::vector<Ref<host::PropertyPage>> pages_;
 };
