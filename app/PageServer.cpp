@@ -101,6 +101,19 @@ PageServer::PageServer(PageBackend& backend, std::string pageFolder, std::string
   });
   server.Get("/page.js", file("page.js", "text/javascript; charset=utf-8"));
   server.Get("/page.css", file("page.css", "text/css; charset=utf-8"));
+  // The pictures of forms, tab bar, message boxes and command bars. A name is letters, digits
+  // and "_" only, so that no request reaches a file outside the pictures folder.
+  server.Get(R"(/pictures/([A-Za-z0-9_]{1,64})\.png)", [this](const httplib::Request& request,
+                                                              httplib::Response& response) {
+    std::string bytes;
+    if (!ReadFile(pageFolder_ + "/pictures/" + request.matches[1].str() + ".png", bytes)) {
+      response.status = 404;
+      response.set_content(Error("no such picture"), "application/json");
+      return;
+    }
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(bytes, "image/png");
+  });
   server.Get("/api/state", [this](const httplib::Request&, httplib::Response& response) {
     response.set_header("Cache-Control", "no-store");
     response.set_content(backend_.State(), "application/json");

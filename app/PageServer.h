@@ -35,7 +35,7 @@ class PageBackend {
 
 class PageServer {
  public:
-  // `pageFolder` holds index.html, page.css and page.js.
+  // `pageFolder` holds index.html, page.css and page.js, and the pictures in pictures/NAME.png.
   PageServer(PageBackend& backend, std::string pageFolder, std::string token);
   ~PageServer();
   PageServer(const PageServer&) = delete;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PageSession.h"
+#include "Pictures.h"
 #include "base/ComError.h"
 #include "base/Text.h"
 #include "forms/Controls.h"
@@ -78,6 +79,7 @@ Json DescribeControls(const outlook::StandInControls& controls) {
                {"visible", control->Visible()},
                {"down", control->Type() == host::msoControlButton &&
                             control->State() == host::msoButtonDown}};
+    if (control->Type() == host::msoControlButton) entry["picture"] = control->Picture();
     if (control->Type() == host::msoControlPopup) {
       entry["controls"] =
           DescribeControls(*dynamic_pointer_cast<outlook::StandInControls>(control->Controls()));
@@ -127,11 +129,13 @@ Json DescribeTabs(BrastowTabs& tabs, host::HtmlDocument& page) {
     Json picture = Box(tabs.PicAll(i).Left, tabs.PicAll(i).Top, 16, 16);
     picture["visible"] = tabs.PicAll(i).Visible;
     picture["tooltip"] = tabs.PicAll(i).ToolTipText;
+    picture["picture"] = tabs.PicAll(i).Picture;
     pictures.push_back(picture);
   }
   Json menu = Box(tabs.PicMNU().Left, tabs.PicMNU().Top, 16, 16);
   menu["visible"] = tabs.PicMNU().Visible;
   menu["tooltip"] = tabs.PicMNU().ToolTipText;
+  menu["picture"] = tabs.PicMNU().Picture;
   Json view = nullptr;
   if (auto dv = page.GetElementById("DV")) {
     auto style = dv->Style();
@@ -260,6 +264,8 @@ Json DescribeControl(const forms::Control* control) {
     entry["min"] = updown->Min;
     entry["max"] = updown->Max;
     entry["value"] = updown->Value();
+  } else if (const auto* picture = dynamic_cast<const forms::PictureBox*>(control)) {
+    entry["picture"] = picture->Picture;
   } else if (const auto* strip = dynamic_cast<const forms::TabStrip*>(control)) {
     Json tabs = Json::array();
     for (int32_t t = 1; t <= strip->Tabs().Count(); ++t) {
@@ -307,6 +313,7 @@ Json PageSession::DescribeWindow(const substitute::ScriptedUser::Waiting& window
     return {{"kind", "box"},
             {"title", window.title},
             {"text", window.box->text},
+            {"picture", MessageBoxPicture(window.box->style)},
             {"buttons", window.box->Buttons()}};
   }
   if (window.file != nullptr) {

@@ -59,12 +59,15 @@ BrastowTabs::BrastowTabs() {
     picAll_[i]->ToolTipText = "Show all items (switch every Tab Bar to \"All\")  (Alt + *)";
     picAll_[i]->Width = 16;
     picAll_[i]->Height = 16;
+    // Element 0 is the look while no bar restricts the view, element 1 while one does.
+    picAll_[i]->Picture = i == 0 ? "SHOWALL_OFF" : "SHOWALL_ON";
     picAll_[i]->Click = Guarded("BrastowTabs.picAll_Click", [this, i] { picAll_Click(i); });
   }
   picMNU_ = std::make_unique<forms::PictureBox>(nullptr, "picMNU");
   picMNU_->ToolTipText = "Display Folders menu (Alt + /)";
   picMNU_->Width = 16;
   picMNU_->Height = 16;
+  picMNU_->Picture = "FOLDERS_MENU";
   tmrChageView_.SetInterval(100);
   tmrChageView_.SetEnabled(false);
   tmrChageView_.OnTimer =

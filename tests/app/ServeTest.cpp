@@ -12,14 +12,28 @@
 #include <future>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "PageAction.h"
 #include "PageServer.h"
 #include "PageSession.h"
+#include "Pictures.h"
 #include "Simulator.h"
+#include "forms/ModalDriver.h"
+#include "options/BrastowOptions.h"
+#include "options/frmFirstEnableAsk.h"
 #include "outlook/StandInWorld.h"
+#include "support/AddinSession.h"
 #include "support/TestSession.h"
+#include "tabbar/BrastowTabs.h"
+#include "wizard/CWizardAppointment.h"
+#include "wizard/CWizardContacts.h"
+#include "wizard/CWizardMail.h"
+#include "wizard/CWizardNotes.h"
+#include "wizard/CWizardSentItems.h"
+#include "wizard/CWizardTasks.h"
+#include "wizard/frmWizard.h"
 
 namespace kov {
 namespace {
@@ -225,6 +239,115 @@ TEST_F(PageServerTest, OnlyThePagesOwnScriptCanAct) {
   ASSERT_TRUE(query);
   EXPECT_EQ(query->status, 403);
   EXPECT_EQ(backend_.Actions().size(), taken);
+}
+
+TEST_F(PageServerTest, PicturesAreServedByNameFromThePicturesFolderOnly) {
+  const std::string png = "\x89PNG\r\n\x1a\n picture";
+  std::filesystem::create_directory(pages_.Path() / "pictures");
+  WriteBytes(pages_ / "pictures/MAIN_ICON.png", png);
+  WriteBytes(pages_ / "pictures/x.txt.png", png);
+  auto client = Client();
+  const httplib::Headers token = {{"X-Kovelin-Token", token_}};
+  const auto served = client.Get("/pictures/MAIN_ICON.png", token);
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
+  EXPECT_EQ(served->body, png);
+  EXPECT_EQ(served->get_header_value("Content-Type"), "image/png");
+  struct Case {
+    std::string path;
+    httplib::Headers headers;
+    int status;
+  };
+  const Case cases[] = {
+      {"/pictures/MAIN_ICON.png", {}, 403},
+      {"/pictures/MAIN_ICON.png", {{"Cookie", Cookie() + token_}}, 200},
+      {"/pictures/NO_SUCH_PICTURE.png", token, 404},
+      // Only a plain name: no other file of the page, nothing outside the folder.
+      {"/pictures/x.txt.png", token, 404},
+      {"/pictures/..%2Findex.html", token, 404},
+      {"/pictures/%2E%2E%2Fpage.png", token, 404},
+      {"/pictures/MAIN_ICON.svg", token, 404},
+  };
+  for (const auto& c : cases) {
+    const auto result = client.Get(c.path, c.headers);
+    ASSERT_TRUE(result) << c.path;
+    EXPECT_EQ(result->status, c.status) << c.path;
+  }
+}
+
+TEST(MessageBoxPictureTest, EachIconOfAStyleHasItsPictureAndNoIconNone) {
+  const std::pair<int32_t, const char*> cases[] = {
+      {forms::vbOKOnly, ""},
+      {forms::vbYesNo | forms::vbMsgBoxHelpButton, ""},
+      {forms::vbCritical, "vbCritical"},
+      {forms::vbOKCancel | forms::vbQuestion, "vbQuestion"},
+      {forms::vbYesNo | forms::vbExclamation | forms::vbMsgBoxHelpButton, "vbExclamation"},
+      {forms::vbInformation, "vbInformation"},
+  };
+  for (const auto& [style, picture] : cases) EXPECT_EQ(sim::MessageBoxPicture(style), picture);
+}
+
+// Where the pictures are drawn (pictures/NAME.svg) and built (beside the page the program serves).
+std::filesystem::path PictureSource(const std::string& name) {
+  // The scenarios sit in tests/ of the source tree.
+  return std::filesystem::path(KOVELIN_SCENARIO_DIR).parent_path().parent_path() / "pictures" /
+         (name + ".svg");
+}
+std::filesystem::path BuiltPicture(const std::string& name) {
+  return std::filesystem::path(KOVELIN_SIM).parent_path() / "page" / "pictures" / (name + ".png");
+}
+
+void ExpectDrawnAndBuilt(const std::set<std::string>& names) {
+  for (const auto& name : names) {
+    EXPECT_TRUE(std::filesystem::exists(PictureSource(name))) << name << " has no drawing";
+    EXPECT_TRUE(std::filesystem::exists(BuiltPicture(name))) << name << " was not built";
+  }
+}
+
+class PicturesTest : public testing::AddinSession {};
+
+TEST_F(PicturesTest, EveryPictureTheFormsTabBarAndMessageBoxesCanNameIsDrawnAndBuilt) {
+  std::set<std::string> names;
+  // The wizard's mode illustrations: every key of its image list, for every analyzer's prefix.
+  frmWizard wizard;
+  int keys = 0;
+  const std::shared_ptr<CWizard> analyzers[] = {
+      std::make_shared<CWizardMail>(),     std::make_shared<CWizardSentItems>(),
+      std::make_shared<CWizardContacts>(), std::make_shared<CWizardAppointment>(),
+      std::make_shared<CWizardTasks>(),    std::make_shared<CWizardNotes>()};
+  std::set<std::string> prefixes;
+  for (const auto& analyzer : analyzers) prefixes.insert(analyzer->PicPrefix());
+  for (const auto& prefix : prefixes) {
+    for (int bar = 0; bar < 4; ++bar) {
+      for (int mode = 0; mode < 7; ++mode) {
+        const std::string key = prefix + std::to_string(bar) + "_" + std::to_string(mode);
+        if (wizard.imgWizard.Index(key) == 0) continue;
+        names.insert(key);
+        ++keys;
+      }
+    }
+  }
+  EXPECT_EQ(keys, wizard.imgWizard.Count()) << "a key of the wizard's images is of another form";
+  // The folder kinds of the options page, over every folder of every store.
+  std::function<void(const outlook::FolderData&)> visit = [&](const outlook::FolderData& folder) {
+    auto page = std::make_shared<BrastowOptions>();
+    page->Folder = Folder(folder.Path());
+    page->Show();
+    names.insert(page->FolderKind());
+    for (const auto& child : folder.folders) visit(*child);
+  };
+  for (const auto& store : outlook_->World().stores.stores) {
+    for (const auto& folder : store->root->folders) visit(*folder);
+  }
+  // The tab bar's buttons, the first-entry prompt's picture and the message boxes' icons.
+  BrastowTabs tabs;
+  names.insert({tabs.PicAll(0).Picture, tabs.PicAll(1).Picture, tabs.PicMNU().Picture});
+  frmFirstEnableAsk prompt;
+  names.insert(prompt.picLogo.Picture);
+  for (int32_t style = 0; style < 0x80; ++style) names.insert(sim::MessageBoxPicture(style));
+  names.erase("");
+  EXPECT_GE(names.size(), 88u + 11u + 3u + 4u);
+  ExpectDrawnAndBuilt(names);
 }
 
 // A session in this process, for what a test must set up inside the stand-in first.
@@ -529,6 +652,30 @@ TEST_F(ServeSessionTest, EachFolderTypeShowsTheColumnsOfItsKind) {
       EXPECT_TRUE(state["items"][0]["keys"][0].is_number()) << name;
       EXPECT_TRUE(state["items"][0]["keys"][4].is_null()) << name;
     }
+  }
+}
+
+TEST_F(ServeSessionTest, TheCommandBarsNameTheirFacesAndThePageIsServedThem) {
+  const json state = StateWhere([](const json& s) { return s.value("running", false); });
+  std::set<std::string> names;
+  std::function<void(const json&)> collect = [&](const json& controls) {
+    for (const auto& control : controls) {
+      if (!control.value("picture", "").empty())
+        names.insert(control["picture"].get<std::string>());
+      if (control.contains("controls")) collect(control["controls"]);
+    }
+  };
+  for (const auto& bar : state["commandbars"]) collect(bar["controls"]);
+  EXPECT_EQ(names.count("MAIN_ICON"), 1u) << state["commandbars"].dump();
+  // The face's mask is the Windows side's; it is drawn and built beside the face.
+  ExpectDrawnAndBuilt(names);
+  ExpectDrawnAndBuilt({"MAIN_ICON_MASK"});
+  httplib::Client client("127.0.0.1", port_);
+  for (const auto& name : names) {
+    const auto result = client.Get("/pictures/" + name + ".png", {{"X-Kovelin-Token", token_}});
+    ASSERT_TRUE(result) << name;
+    EXPECT_EQ(result->status, 200) << name;
+    EXPECT_EQ(result->body.substr(0, 8), "\x89PNG\r\n\x1a\n") << name;
   }
 }
 
