@@ -76,7 +76,7 @@ MODES = {
           (CATEGORIES, ["All", "Business", "Travel"]), (LABELS, ["All", "Important", "Personal"]),
           ALL_VIEWS],
     "T": [(PERSON, ["All", "Ann", "Bob"]), (CATEGORIES, ["All", "Business", "Travel"]),
-          (TASK_STATUS, ["All", "Not Started", "Completed"]), ALL_VIEWS],
+          (TASK_STATUS, ["All", "Completed", "Deferred"]), ALL_VIEWS],
     "N": [(CATEGORIES, ["All", "Business", "Travel"]), (NOTE_COLORS, ["All", "Yellow", "Blue"]),
           ALL_VIEWS],
 }
