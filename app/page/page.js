@@ -99,6 +99,7 @@
     const menu = popupMenu();
     if (menu) app.append(menu);
     fitCaptions(app);
+    fitDialogCaptions(app);
     restoreFocus(focus);
     document.body.dataset.version = state ? state.version : "";
     document.body.dataset.answering = state && state.answering ? state.answering : "";
@@ -460,6 +461,8 @@
 
   function dialog(window, active, depth, busy) {
     const title = window.title;
+    const size = window.size || [0, 0];
+    if (window.kind === "form" && size[0] > 0 && size[1] > 0) return laidOutForm(window, active, depth, busy);
     const box = el("div", { class: "dialog" + (active ? "" : " inactive"), role: "dialog", "data-title": title,
       style: { left: "calc(50% - 220px + " + depth * 24 + "px)", top: 40 + depth * 24 + "px" } });
     box.append(el("div", { class: "titlebar" }, title));
@@ -467,12 +470,7 @@
     const buttons = el("div", { class: "buttons" });
     const answer = (button) => active && send("answer", title, button);
     if (window.kind === "form") {
-      for (const control of window.controls) {
-        const render = RENDERERS[control.type] || RENDERERS.label;
-        const node = render(control, title, active || (busy && control.type === "button"));
-        if (!node) continue;
-        (control.type === "button" ? buttons : body).append(node);
-      }
+      stackControls(window.controls, title, active, busy, body, buttons);
     } else if (window.kind === "box") {
       body.append(el("div", { class: "text" }, window.text));
       for (const button of window.buttons) buttons.append(el("button", { "data-button": button, disabled: !active, onclick: () => answer(button) }, button));
@@ -493,6 +491,124 @@
     return box;
   }
 
+  // A form not laid out yet (or a control of it without a place) is stacked top to bottom, its
+  // buttons in a row below.
+  function stackControls(controls, title, active, busy, body, buttons) {
+    for (const control of controls) {
+      const render = RENDERERS[control.type] || RENDERERS.label;
+      const node = render(control, title, active || (busy && control.type === "button"));
+      if (!node) continue;
+      (control.type === "button" ? buttons : body).append(node);
+    }
+  }
+
+  // Dialog units to pixels with the dialog font's base units (6 x 13 px), each length rounded
+  // on its own as the dialog manager rounds it.
+  const unitsX = (units) => Math.floor((units * 6 + 2) / 4);
+  const unitsY = (units) => Math.floor((units * 13 + 4) / 8);
+  const placed = (control) => Array.isArray(control.bounds) && control.bounds[2] > 0 && control.bounds[3] > 0;
+
+  // A laid-out form: a client area of the form's fixed size with every control at its place.
+  // A control the layout has not placed yet is stacked below the client area, where it is
+  // still usable and plainly out of place.
+  function laidOutForm(window, active, depth, busy) {
+    const title = window.title;
+    const width = unitsX(window.size[0]), height = unitsY(window.size[1]);
+    const box = el("div", { class: "dialog laid-out" + (active ? "" : " inactive"), role: "dialog", "data-title": title,
+      style: { left: "calc(50% - " + Math.round(width / 2) + "px + " + depth * 24 + "px)", top: 40 + depth * 24 + "px" } });
+    box.append(el("div", { class: "titlebar" }, title));
+    const client = el("div", { class: "client", "data-role": "client", style: { width: width + "px", height: height + "px" } });
+    const stray = el("div", { class: "body" });
+    const strayButtons = el("div", { class: "buttons" });
+    const unplaced = [];
+    for (const control of window.controls) {
+      if (!placed(control)) { unplaced.push(control); continue; }
+      const render = PLACED[control.type] || PLACED.label;
+      const node = render(control, title, active || (busy && control.type === "button"));
+      if (!node) continue;
+      const [x, y, w, h] = control.bounds;
+      node.classList.add("placed");
+      node.dataset.name = control.name;
+      Object.assign(node.style, { left: unitsX(x) + "px", top: unitsY(y) + "px", width: unitsX(w) + "px", height: unitsY(h) + "px" });
+      client.append(node);
+    }
+    box.append(client);
+    stackControls(unplaced, title, active, busy, stray, strayButtons);
+    if (stray.childNodes.length) box.append(stray);
+    if (strayButtons.childNodes.length) box.append(strayButtons);
+    return box;
+  }
+
+  // A picture control shows its picture where the page is served one, else a light frame of
+  // its size. What loaded or failed once is remembered, so redrawing neither flickers nor asks
+  // again.
+  const pictureLoaded = new Map();
+  function pictureBox(c) {
+    const box = el("div", { class: "picbox", "data-control": c.name, title: c.tooltip || null });
+    const name = c.picture || "";
+    if (!name || pictureLoaded.get(name) === false) return box;
+    const image = el("img", { src: "pictures/" + encodeURIComponent(name) + ".png", alt: "", draggable: "false" });
+    image.addEventListener("load", () => { pictureLoaded.set(name, true); box.classList.add("shown"); });
+    image.addEventListener("error", () => { pictureLoaded.set(name, false); image.remove(); box.classList.remove("shown"); });
+    if (pictureLoaded.get(name)) box.classList.add("shown");
+    box.append(image);
+    return box;
+  }
+
+  // One step of an up-down: the value it would move to, kept within Min..Max.
+  function spinTo(c, step) {
+    const low = Math.min(c.min, c.max), high = Math.max(c.min, c.max);
+    return Math.min(high, Math.max(low, Number(c.value) + step));
+  }
+
+  // Renderers of a placed control: each fills the box it is given, the caller places it.
+  const PLACED = {
+    label: (c) => el("div", { class: "lbl" + (c.enabled ? "" : " disabled"), "data-control": c.name, title: c.tooltip || null },
+      el("span", { class: "cap" }, plain(c.caption))),
+    frame: (c) => el("div", { class: "grp" + (c.enabled ? "" : " disabled"), "data-control": c.name },
+      el("div", { class: "grp-line" }), c.caption ? el("span", { class: "grp-cap" }, plain(c.caption)) : null),
+    picture: pictureBox,
+    button: (c, title, active) => el("button", { class: "btn" + (c.default ? " default" : ""), "data-button": plain(c.caption) || c.name,
+      disabled: !active || !c.enabled, title: c.tooltip || null, onclick: () => send("answer", title, plain(c.caption) || c.name) },
+      el("span", { class: "cap" }, plain(c.caption) || c.name)),
+    checkbox: (c, title, active) => el("label", { class: "chk" + (c.enabled ? "" : " disabled"), "data-control": c.name, title: c.tooltip || null },
+      el("input", { type: "checkbox", checked: c.value === 1, disabled: !active || !c.enabled,
+        onchange: (e) => send("type", title, c.name, e.target.checked ? "1" : "0") }), el("span", { class: "cap" }, plain(c.caption))),
+    option: (c, title, active) => el("label", { class: "chk" + (c.enabled ? "" : " disabled"), "data-control": c.name, title: c.tooltip || null },
+      el("input", { type: "radio", name: title + "/" + c.group, checked: c.value, disabled: !active || !c.enabled,
+        onchange: () => send("type", title, c.name, "1") }), el("span", { class: "cap" }, plain(c.caption))),
+    textbox: (c, title, active) => el("div", { class: "edit", "data-control": c.name, title: c.tooltip || null },
+      c.multiline
+        ? textarea(c, title, active)
+        : el("input", { type: "text", value: c.text, "data-key": title + "/" + c.name, disabled: !active || !c.enabled,
+          onchange: (e) => send("type", title, c.name, e.target.value) })),
+    listbox: (c, title, active) => el("select", { class: "lst", size: Math.max(c.items.length, 2), "data-control": c.name, disabled: !active || !c.enabled,
+      title: c.tooltip || null, onchange: (e) => send("type", title, c.name, e.target.value) },
+      c.items.map((item, i) => el("option", { value: item, selected: i === c.index }, item))),
+    // The rows scroll inside the list's fixed box, under column headers that stay in view.
+    listview: (c, title, active) => {
+      const table = RENDERERS.listview(c, title, active);
+      table.removeAttribute("data-control");
+      return el("div", { class: "lvbox" + (c.enabled ? "" : " disabled"), "data-control": c.name, title: c.tooltip || null }, table);
+    },
+    progress: (c) => {
+      const span = Math.max(c.max - c.min, 1);
+      const share = Math.min(Math.max((c.value - c.min) / span, 0), 1);
+      return el("div", { class: "prog", "data-control": c.name, role: "progressbar", "aria-valuemin": c.min, "aria-valuemax": c.max,
+        "aria-valuenow": c.value }, el("div", { class: "prog-fill", style: { width: (share * 100).toFixed(2) + "%" } }));
+    },
+    // The spin buttons beside the buddy box; the buddy shows the value.
+    updown: (c, title, active) => {
+      const off = !active || !c.enabled;
+      const arrow = (step, glyph, role) => el("button", { class: "spin-" + role, "data-spin": role, tabindex: -1,
+        disabled: off || spinTo(c, step) === Number(c.value), onclick: () => send("spin", title, c.name, spinTo(c, step)) }, glyph);
+      return el("div", { class: "spin", "data-control": c.name, title: c.tooltip || null }, arrow(1, "\u25b2", "up"), arrow(-1, "\u25bc", "down"));
+    },
+    tabstrip: (c) => el("div", { class: "tstrip", "data-control": c.name },
+      el("div", { class: "tstrip-tabs" }, c.tabs.map((t, i) => el("span", { class: "tstrip-tab" + (i === (c.selected || 1) - 1 ? " selected" : "") }, t))),
+      el("div", { class: "tstrip-page" })),
+  };
+
   function textarea(c, title, active) {
     const node = el("textarea", { rows: 8, cols: 40, "data-key": title + "/" + c.name, disabled: !active || !c.enabled,
       onchange: (e) => send("type", title, c.name, e.target.value.replace(/\r?\n/g, "\\r\\n")) });
@@ -503,7 +619,11 @@
   const RENDERERS = {
     label: (c) => c.caption ? el("div", { class: "text", "data-control": c.name }, plain(c.caption)) : null,
     frame: (c) => el("div", { class: "frame", "data-control": c.name }, plain(c.caption)),
-    picture: (c) => el("div", { "data-control": c.name, title: c.tooltip || null, style: { width: "16px", height: "16px", background: "#a0a0a0" } }),
+    picture: (c) => {
+      const box = pictureBox(c);
+      Object.assign(box.style, { width: "32px", height: "32px" });
+      return box;
+    },
     button: (c, title, active) => el("button", { class: c.default ? "default" : null, "data-button": plain(c.caption) || c.name,
       disabled: !active || !c.enabled, title: c.tooltip || null, onclick: () => send("answer", title, plain(c.caption) || c.name) }, plain(c.caption) || c.name),
     checkbox: (c, title, active) => el("label", { "data-control": c.name, title: c.tooltip || null },
@@ -521,7 +641,8 @@
     listbox: (c, title, active) => el("select", { size: Math.min(Math.max(c.items.length, 2), 8), "data-control": c.name, disabled: !active || !c.enabled,
       onchange: (e) => send("type", title, c.name, e.target.value) },
       c.items.map((item, i) => el("option", { value: item, selected: i === c.index }, item))),
-    updown: (c, title, active) => el("label", { "data-control": c.name }, plain(c.caption) || c.name, " ",
+    // An up-down's name is the program's, not the person's: only a caption of its own is shown.
+    updown: (c, title, active) => el("label", { "data-control": c.name }, c.caption ? plain(c.caption) + " " : null,
       el("input", { type: "number", min: c.min, max: c.max, value: c.value, disabled: !active || !c.enabled, "data-key": title + "/" + c.name,
         style: { width: "56px" }, onchange: (e) => send("spin", title, c.name, e.target.value) })),
     progress: (c) => el("progress", { "data-control": c.name, max: Math.max(c.max - c.min, 1), value: c.value - c.min }),
@@ -564,6 +685,37 @@
         caption.style.width = vertical ? null : needed + "px";
         caption.dataset.condensed = (room / needed).toFixed(3);
       }
+    }
+  }
+
+  // The same for the captions of a laid-out form: the layout gives each the room the width table
+  // says it needs; a caption the browser's font draws wider is condensed into that room, a
+  // wrapping one until its lines fit the control's height.
+  function fitDialogCaptions(root) {
+    const condense = (caption, scale, width) => {
+      caption.style.transformOrigin = "left top";
+      caption.style.transform = "scaleX(" + scale + ")";
+      caption.style.width = width + "px";
+      caption.style.flex = "none";
+      caption.dataset.condensed = scale.toFixed(3);
+    };
+    for (const caption of root.querySelectorAll(".client .placed .cap, .client .grp-cap")) {
+      const box = caption.closest(".placed");
+      let room = box.clientWidth, wraps = false;
+      if (box.classList.contains("btn")) room -= 8;  // the edge and the focus rectangle
+      else if (box.classList.contains("chk")) { room -= 17; wraps = box.clientHeight >= 26; }
+      else if (box.classList.contains("grp")) room -= 14;
+      else wraps = true;
+      if (room <= 0) continue;
+      if (!wraps) {
+        caption.style.whiteSpace = "nowrap";
+        const needed = caption.scrollWidth;
+        if (needed > room) condense(caption, room / needed, needed);
+        continue;
+      }
+      caption.style.display = "block";
+      const height = box.clientHeight;
+      for (let scale = 0.95; caption.scrollHeight > height && scale >= 0.7; scale -= 0.05) condense(caption, scale, room / scale);
     }
   }
 

@@ -3,7 +3,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, mkdirSync, writeFileSync, rmSync } from "node:fs";
+import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -79,6 +79,74 @@ async function tabsDisagree(target) {
   });
 }
 
+// A dialog drawn from its form's layout, against the state it was drawn from: the client area
+// has the form's size, and every control the state names sits at its place, inside that area.
+// Dialog units become pixels with the dialog font's base units (6 x 13). Returns what disagrees.
+async function layoutDisagrees(target, title) {
+  return target.evaluate(async (title) => {
+    let shown = window.KOVELIN_SNAPSHOT;
+    // The page redraws from a poll: compare with the state of the version it shows.
+    for (let tries = 0; !shown && tries < 50; ++tries) {
+      const token = new URLSearchParams(location.search).get("token");
+      const next = await (await fetch("api/state", { headers: { "X-Kovelin-Token": token } })).json();
+      if (String(next.version) === document.body.dataset.version) shown = next;
+      else await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    if (!shown) return ["the page does not settle on a state"];
+    const form = (shown.windows || []).find((w) => w.title === title);
+    if (!form) return [`no window "${title}" in the state`];
+    if (!(form.size && form.size[0] > 0 && form.size[1] > 0)) return [`"${title}" has no layout`];
+    const px = (units) => Math.floor((units * 6 + 2) / 4);
+    const py = (units) => Math.floor((units * 13 + 4) / 8);
+    const box = [...document.querySelectorAll(".dialog")].find((d) => d.dataset.title === title);
+    const client = box && box.querySelector(":scope > .client");
+    if (!client) return [`"${title}" is drawn without a client area`];
+    const wrong = [];
+    const area = client.getBoundingClientRect();
+    if (area.width !== px(form.size[0]) || area.height !== py(form.size[1])) {
+      wrong.push(`the client area is ${area.width}x${area.height}, the layout's ${px(form.size[0])}x${py(form.size[1])}`);
+    }
+    const near = (a, b) => Math.abs(a - b) <= 0.5;
+    for (const control of form.controls) {
+      const node = [...client.children].find((child) => child.dataset.name === control.name);
+      if (!node) {
+        wrong.push(`${control.name} is not drawn in the client area`);
+        continue;
+      }
+      const r = node.getBoundingClientRect();
+      const [x, y, w, h] = control.bounds;
+      if (!near(r.left - area.left, px(x)) || !near(r.top - area.top, py(y)) || !near(r.width, px(w)) || !near(r.height, py(h))) {
+        wrong.push(`${control.name} is at ${r.left - area.left},${r.top - area.top} ${r.width}x${r.height}` +
+                   ` for ${px(x)},${py(y)} ${px(w)}x${py(h)}`);
+      }
+      if (r.left < area.left - 0.5 || r.top < area.top - 0.5 || r.right > area.right + 0.5 || r.bottom > area.bottom + 0.5) {
+        wrong.push(`${control.name} leaves the dialog`);
+      }
+    }
+    for (const child of box.children) {
+      if (child !== client && !child.classList.contains("titlebar")) {
+        wrong.push(`drawn outside the client area: ${child.textContent.slice(0, 60)}`);
+      }
+    }
+    return wrong;
+  }, title);
+}
+
+// The window waiting for an answer kept as a picture (artifacts/dialog-NAME.png), then checked
+// against its layout.
+async function checkDialog(name) {
+  const title = (await state()).answering;
+  // Each new state redraws the window: the picture is cut from the page where the box is.
+  const clip = await page.evaluate((title) => {
+    const box = [...document.querySelectorAll(".dialog")].find((d) => d.dataset.title === title);
+    const r = box ? box.getBoundingClientRect() : null;
+    return r && { x: r.left, y: r.top, width: r.width, height: r.height };
+  }, title);
+  assert.ok(clip, `"${title}" is not drawn`);
+  await page.screenshot({ path: path.join(artifacts, "dialog-" + name + ".png"), clip });
+  assert.deepEqual(await layoutDisagrees(page, title), [], title);
+}
+
 async function waitForWindow(titlePart) {
   const dialog = page.locator(".dialog:not(.inactive)", { hasText: titlePart }).last();
   await dialog.waitFor({ timeout: 15000 });
@@ -141,6 +209,7 @@ test("the first-entry prompt answered Yes opens the wizard, walked to Finish", a
   await page.locator(".tree .node", { hasText: "Projects" }).click();
   const prompt = await waitForWindow("Activation");
   await shot("01-first-entry-prompt");
+  await checkDialog("first-entry-prompt");
   await prompt.locator("button[data-button=Yes]").click();
   let wizard = await waitForWindow("Folder Wizard (Projects)");
   await shot("02-wizard-first-step");
@@ -156,6 +225,7 @@ test("the first-entry prompt answered Yes opens the wizard, walked to Finish", a
     const finish = dialog.locator("button[data-button=Finish]:not([disabled])");
     const version = current.version;
     if (step === 2) await shot("03-wizard-results");
+    await checkDialog("wizard-" + (step + 1));
     await ((await finish.count()) ? finish : dialog.locator("button[data-button='Next>']")).click();
     await page.waitForFunction((v) => Number(document.body.dataset.version) > v, version);
   }
@@ -200,6 +270,7 @@ test("a sender tab is created from the item context menu", async () => {
   await options.locator("[data-control=chkContextMenu] input").check();
   await page.waitForFunction(() => document.querySelector("[data-control=chkContextMenu] input:checked"));
   await shot("06-general-options");
+  await checkDialog("general-options");
   await options.locator("button[data-button=OK]").click();
   await noWindows();
   await page.locator(".tab[data-bar=top][data-tab='1']").click();
@@ -244,6 +315,7 @@ test("the folder options page opens in Properties and Cancel leaves it", async (
   await page.locator("[data-role=local-menu] .mi", { hasText: "Properties" }).click();
   const dialog = await waitForWindow("Projects Properties");
   await shot("10-folder-options-page");
+  await checkDialog("folder-options-page");
   assert.equal(await dialog.locator("[data-control=chkEnabled] input").isChecked(), true);
   await dialog.locator("[data-control=chkEnabled] input").uncheck();
   await page.waitForFunction(() => document.querySelector("[data-control=chkEnabled] input:not(:checked)"));
@@ -271,6 +343,7 @@ test("a keyword list is edited in a box of several lines and keeps its line brea
     return text.includes('txtWords "Quote/Offer\\r\\nTender"');
   }, null, { timeout: 15000 });
   await shot("12-keyword-lists");
+  await checkDialog("keyword-lists");
   await lists.locator("button[data-button=Cancel]").click();
   const back = await waitForWindow("Kovelin Organizer Options");
   await back.locator("button[data-button=Cancel]").click();
@@ -295,6 +368,7 @@ test("keys, the tab menu, Ctrl and Shift selection and the view box", async () =
   await manage.locator("tr.lv-row[data-row='2']").click();
   await manage.locator("tr.lv-row.selected[data-row='2']").waitFor();
   await shot("14-manage-tab-bar");
+  await checkDialog("manage-tab-bar");
   await manage.locator("button[data-button=Cancel]").click();
   await noWindows();
 
@@ -325,6 +399,21 @@ test("keys, the tab menu, Ctrl and Shift selection and the view box", async () =
   }
 });
 
+test("the tab menu's rename and folder options dialogs are drawn from their layouts", async () => {
+  await page.locator(".tab[data-bar=top][data-tab='2']").click({ button: "right" });
+  await page.locator("[data-role=popup] .mi", { hasText: "Rename" }).click();
+  const rename = await waitForWindow("Rename Tab");
+  await checkDialog("rename");
+  await rename.locator("button[data-button=Cancel]").click();
+  await noWindows();
+  await page.locator(".tab[data-bar=top][data-tab='2']").click({ button: "right" });
+  await page.locator("[data-role=popup] .mi", { hasText: "Folder Options" }).click();
+  const properties = await waitForWindow("Projects Properties");
+  await checkDialog("folder-options-from-tab-menu");
+  await properties.locator("button[data-button=Cancel]").click();
+  await noWindows();
+});
+
 test("a snapshot is drawn by the page's own code, its tabs where the layout puts them", async () => {
   const folder = mkdtempSync(path.join(tmpdir(), "kovelin-snapshot-"));
   const file = path.join(artifacts, "snapshot.html");
@@ -352,6 +441,84 @@ test("a snapshot is drawn by the page's own code, its tabs where the layout puts
     await picture.screenshot({ path: path.join(artifacts, "12-snapshot.png"), fullPage: true });
     assert.deepEqual(await tabsDisagree(picture), []);
     assert.ok((await picture.locator("tr.item-row").count()) > 0);
+  } finally {
+    await picture.close();
+  }
+});
+
+// A page of its own drawing one form window from a state written here, by the page's own code
+// as a snapshot carries it (artifacts/NAME.html).
+async function drawnForm(form, name) {
+  const shown = { version: 1, running: false, stores: [], windows: [form], explorers: [], folder: null, tabs: null, menu: null };
+  const source = path.join(here, "..", "..", "app", "page");
+  const file = path.join(artifacts, name + ".html");
+  writeFileSync(file, "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><style>\n" + readFileSync(path.join(source, "page.css"), "utf8") +
+    "</style></head>\n<body class=\"snapshot\">\n<div id=\"app\"></div>\n<script>window.KOVELIN_SNAPSHOT = " +
+    JSON.stringify(shown).replace(/<\//g, "<\\/") + ";</script>\n<script>\n" + readFileSync(path.join(source, "page.js"), "utf8") +
+    "</script>\n</body></html>\n");
+  const drawn = await context.newPage();
+  await drawn.goto("file://" + file);
+  return drawn;
+}
+
+test("a laid-out form is drawn at its fixed size, each control at its place, a long list scrolling inside", async () => {
+  // A form of every kind of control, drawn by the page's own code from a state written here.
+  const rows = Array.from({ length: 217 }, (_, i) => ({ cells: ["Sender " + (i + 1), String(300 - i)], checked: i % 3 === 0, tooltip: "" }));
+  const control = (type, name, bounds, more) => ({ type, name, caption: "", tooltip: "", enabled: true, bounds, ...more });
+  const form = {
+    kind: "form", title: "Kovelin Organizer - Layout Sample", size: [260, 190],
+    controls: [
+      control("frame", "fraBars", [7, 7, 120, 62], { caption: "Tab Bars" }),
+      control("checkbox", "chkUpper", [14, 18, 100, 10], { caption: "&Upper Tab Bar", value: 1 }),
+      control("option", "optMode(0)", [14, 31, 100, 10], { caption: "Senders", value: true, group: "optMode" }),
+      control("label", "lblLong", [14, 44, 106, 18], { caption: "A label long enough to wrap onto a second line" }),
+      control("textbox", "txtMax", [7, 76, 40, 14], { text: "10", multiline: false }),
+      control("updown", "UpDownMax", [47, 76, 10, 14], { min: 1, max: 99, value: 10 }),
+      control("listbox", "lstLists", [64, 76, 63, 30], { items: Array.from({ length: 30 }, (_, i) => "List " + i), index: 2 }),
+      control("textbox", "txtWords", [7, 112, 120, 30], { text: Array.from({ length: 20 }, (_, i) => "Word " + i).join("\r\n"), multiline: true }),
+      control("picture", "PicW(1)", [7, 148, 32, 20], { picture: "not-there" }),
+      control("progress", "pBar", [44, 148, 83, 10], { min: 0, max: 200, value: 50 }),
+      control("tabstrip", "tbsOptions", [134, 7, 119, 24], { tabs: ["Kovelin Organizer"] }),
+      control("listview", "lsvResult", [134, 36, 119, 128], { checkboxes: true, columns: ["Tab", "Items"], rows, selected: 3 }),
+      control("button", "cmdOK", [149, 169, 50, 14], { caption: "OK", default: true }),
+      control("button", "cmdCancel", [203, 169, 50, 14], { caption: "Cancel", cancel: true }),
+    ],
+  };
+  const picture = await drawnForm(form, "layout-sample");
+  try {
+    const dialog = picture.locator(".dialog");
+    await dialog.waitFor();
+    await picture.waitForFunction(() => !document.querySelector(".picbox img"));
+    await dialog.screenshot({ path: path.join(artifacts, "dialog-layout-sample.png") });
+    assert.deepEqual(await layoutDisagrees(picture, form.title), []);
+    const list = await picture.locator("[data-control=lsvResult]").evaluate((box) => ({ height: box.clientHeight, content: box.scrollHeight,
+      rows: box.querySelectorAll("tr.lv-row").length, checked: box.querySelectorAll("tr.lv-row input:checked").length }));
+    assert.deepEqual({ rows: list.rows, checked: list.checked }, { rows: 217, checked: 73 });
+    assert.ok(list.content > 10 * list.height, `the rows scroll inside the list: ${list.content} px in ${list.height}`);
+    // The up-down is arrows beside its buddy, never its name; at neither end both arrows work.
+    assert.doesNotMatch(await dialog.innerText(), /UpDownMax/);
+    assert.equal(await picture.locator("[data-control=UpDownMax] button:not([disabled])").count(), 2);
+    // A picture the page is not served is a light frame of its size, no grey square.
+    assert.equal(await picture.locator("[data-control='PicW(1)']").evaluate((box) => getComputedStyle(box).backgroundColor), "rgba(0, 0, 0, 0)");
+    // Labels wrap inside their box; buttons keep their captions in view.
+    assert.equal(await picture.locator("[data-control=lblLong]").evaluate((label) => label.scrollHeight <= label.clientHeight), true);
+  } finally {
+    await picture.close();
+  }
+});
+
+test("a form with controls not placed yet stacks them below its client area", async () => {
+  const form = {
+    kind: "form", title: "Half Laid Out", size: [100, 40],
+    controls: [
+      { type: "button", name: "cmdOK", caption: "OK", tooltip: "", enabled: true, default: true, bounds: [43, 19, 50, 14] },
+      { type: "label", name: "lblLater", caption: "Not placed yet", tooltip: "", enabled: true, bounds: [0, 0, 0, 0] },
+    ],
+  };
+  const picture = await drawnForm(form, "layout-half");
+  try {
+    await picture.locator(".dialog [data-control=lblLater]").waitFor();
+    assert.deepEqual(await layoutDisagrees(picture, form.title), ["lblLater is not drawn in the client area", "drawn outside the client area: Not placed yet"]);
   } finally {
     await picture.close();
   }
