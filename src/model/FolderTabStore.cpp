@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -78,16 +79,25 @@ std::array<std::string, 3> PartSubjects(const std::string& key) {
 // A save writes its new messages before it deletes the old ones, so a delete that fails leaves
 // two saves of a position side by side; and a store lists a folder's hidden messages in an order
 // of its own (by subject, newest first), not necessarily the order they were saved in. So each
-// header names its save: after the Enable and Index digits come ";", the save's number and the
-// fingerprints of the captions and filters bodies written with it, as in
-// "12;7,0123456789abcdef,fedcba9876543210". A reader that takes Index as the number at the start
-// of the rest of the header, as earlier releases do, still reads Enable 1 and Index 2 from it;
-// the captions and filters bodies stay exactly as they always were.
+// header names its save: after the Enable and Index digits come ";", the save's number, the
+// fingerprints of the captions and filters bodies written with it and the positions the save
+// wrote, as in "12;7,0123456789abcdef,fedcba9876543210,0123". A reader that takes Index as the
+// number at the start of the rest of the header, as earlier releases do, still reads Enable 1
+// and Index 2 from it; the captions and filters bodies stay exactly as they always were.
+//
+// A save writes each position's captions and filters before its header, position after
+// position, so a save has a header at every one of its positions only when every write it made
+// succeeded. A save that failed and could not take back all it wrote therefore lacks the header
+// of at least one of its positions, and no position reads it, even where all its pieces are
+// left, or where its captions and filters are the same texts as the old save's.
 
 struct SaveMark {
   uint64_t save = 0;  // from 1; each save numbers itself past every save it finds
   uint64_t captions = 0;
   uint64_t filters = 0;
+  // The positions the save wrote, one digit each. Headers written before saves named them have
+  // none, and stand for their own position alone.
+  std::string positions;
 };
 
 // FNV-1a: tells the captions (or filters) of one save from those of another.
@@ -107,7 +117,8 @@ std::string Hex(uint64_t value) {
 }
 
 std::string MarkText(const SaveMark& mark) {
-  return ";" + std::to_string(mark.save) + "," + Hex(mark.captions) + "," + Hex(mark.filters);
+  return ";" + std::to_string(mark.save) + "," + Hex(mark.captions) + "," + Hex(mark.filters) +
+         "," + mark.positions;
 }
 
 std::optional<uint64_t> ParseHex(std::string_view text) {
@@ -132,11 +143,20 @@ std::optional<SaveMark> ParseMark(std::string_view text) {
     mark.save = mark.save * 10 + static_cast<uint64_t>(c - '0');
   }
   const std::string_view rest = text.substr(comma + 1);
-  if (rest.size() != 2 * kFingerprintDigits + 1 || rest[kFingerprintDigits] != ',') {
-    return std::nullopt;
+  constexpr size_t kFingerprints = 2 * kFingerprintDigits + 1;
+  if (rest.size() < kFingerprints || rest[kFingerprintDigits] != ',') return std::nullopt;
+  if (rest.size() > kFingerprints) {
+    const std::string_view positions = rest.substr(kFingerprints + 1);
+    if (rest[kFingerprints] != ',' || positions.empty() || positions.size() > 10) {
+      return std::nullopt;
+    }
+    for (const char c : positions) {
+      if (c < '0' || c > '9') return std::nullopt;
+    }
+    mark.positions = positions;
   }
   const auto captions = ParseHex(rest.substr(0, kFingerprintDigits));
-  const auto filters = ParseHex(rest.substr(kFingerprintDigits + 1));
+  const auto filters = ParseHex(rest.substr(kFingerprintDigits + 1, kFingerprintDigits));
   if (mark.save == 0 || !captions || !filters) return std::nullopt;
   mark.captions = *captions;
   mark.filters = *filters;
@@ -166,39 +186,61 @@ std::string GetKeySettingLog(int step, const std::string& key, const std::string
 }
 
 struct PositionMessage {
-  size_t part;
+  int16_t position = 0;
+  size_t part = kHeader;
+  std::string subject;
   host::CdoMessagePtr message;
-  bool read = false;  // the body below was read
+  bool tried = false;  // its body was asked for
+  bool read = false;   // the body below was read
   std::string body;
   std::optional<SaveMark> mark;  // a header's
 };
 
-// Every hidden message of the position (subject exactly one of its three keys), in the order the
-// collection lists them, which says nothing about when they were saved.
-std::vector<PositionMessage> ListPosition(const std::string& key,
-                                          const Ref<host::CdoFolder>& folder) {
-  const std::array<std::string, 3> subjects = PartSubjects(key);
+// Every hidden message of every bar position stored under `base` (subject exactly base, the
+// position and "", "Captions" or "Filters"), in the order the collection lists them, which says
+// nothing about when they were saved.
+std::vector<PositionMessage> ListPositions(const std::string& base,
+                                           const Ref<host::CdoFolder>& folder) {
   Ref<host::CdoMessages> messages = folder->HiddenMessages();
   FilterGuard guard(messages);
-  messages->SetFilterSubject(key);
+  messages->SetFilterSubject(base);
   std::vector<PositionMessage> found;
   for (auto message = messages->GetFirst(); message; message = messages->GetNext()) {
-    const std::string subject = message->Subject();
+    std::string subject = message->Subject();
+    if (!subject.starts_with(base)) continue;
+    size_t digits = base.size();
+    while (digits < subject.size() && digits < base.size() + 5 && subject[digits] >= '0' &&
+           subject[digits] <= '9') {
+      ++digits;
+    }
+    if (digits == base.size()) continue;
+    const int32_t number = std::stoi(subject.substr(base.size(), digits - base.size()));
+    if (number > std::numeric_limits<int16_t>::max()) continue;
+    const auto position = static_cast<int16_t>(number);
+    const std::array<std::string, 3> subjects = PartSubjects(base + std::to_string(position));
     for (size_t part = kHeader; part <= kFilters; ++part) {
-      if (subject == subjects[part]) found.push_back({part, message, false, "", std::nullopt});
+      if (subject == subjects[part]) {
+        PositionMessage stored;
+        stored.position = position;
+        stored.part = part;
+        stored.subject = std::move(subject);
+        stored.message = message;
+        found.push_back(std::move(stored));
+        break;
+      }
     }
   }
   return found;
 }
 
-// Reads the bodies of the listed messages (of the headers only, when that is all the caller
-// needs), as GetKeySetting reads a body. A body that cannot be read is logged as GetKeySetting's
-// and leaves its message unread.
-void ReadBodies(std::vector<PositionMessage>& found, const std::string& key,
-                const std::string& folderName, bool headersOnly) {
-  const std::array<std::string, 3> subjects = PartSubjects(key);
+// Reads the bodies of the listed messages that `wanted` names and that are not read yet, as
+// GetKeySetting reads a body. A body that cannot be read is logged as GetKeySetting's and leaves
+// its message unread.
+template <typename Wanted>
+void ReadBodies(std::vector<PositionMessage>& found, const std::string& folderName, Wanted wanted) {
   for (PositionMessage& stored : found) {
-    if (headersOnly && stored.part != kHeader) continue;
+    if (stored.tried || !wanted(stored)) continue;
+    stored.tried = true;
     int step = 1;
     try {
       auto safe = host::CreateObjectAs<host::SafeMailItem>("Redemption.SafeMailItem");
@@ -210,7 +252,7 @@ void ReadBodies(std::vector<PositionMessage>& found, const std::string& key,
       stored.read = true;
       if (stored.part == kHeader) stored.mark = SplitHeader(stored.body).mark;
     } catch (...) {
-      HandleError(G().gobjLib.get(), GetKeySettingLog(step, subjects[stored.part], folderName));
+      HandleError(G().gobjLib.get(), GetKeySettingLog(step, stored.subject, folderName));
     }
   }
 }
@@ -221,28 +263,52 @@ struct Choice {
   const PositionMessage* filters;
 };
 
-// The header, captions and filters of the one save a position reads back as, or nothing when it
-// reads as never saved.
+// Whether the save a header names stands: it has a header at every position it wrote (the
+// messages of earlier saves count as all there). Where a later save replaced that position's
+// header, the later save must stand in its place. A header that could not be read is taken for
+// the one looked for only when `takeUnread`.
+bool Stands(const std::vector<PositionMessage>& all, const SaveMark& mark, bool takeUnread) {
+  for (const char digit : mark.positions) {
+    const auto position = static_cast<int16_t>(digit - '0');
+    const bool there = std::any_of(all.begin(), all.end(), [&](const PositionMessage& stored) {
+      if (stored.position != position || stored.part != kHeader) return false;
+      if (!stored.read) return takeUnread;
+      if (!stored.mark) return false;
+      return stored.mark->save == mark.save ||
+             (stored.mark->save > mark.save && Stands(all, *stored.mark, takeUnread));
+    });
+    if (!there) return false;
+  }
+  return true;
+}
+
+// The header, captions and filters of the one save position `index` reads back as, or nothing
+// when it reads as never saved. `all` holds the messages of every position; the bodies of the
+// position's own messages are read, and those of other positions' headers when a header here
+// names them.
 //
-// The newest save whose three messages are all there wins, by the number in its header, whatever
-// order the store lists them in: a save that did not complete took back what it wrote, or left
-// less than its three messages, and one whose old messages could not all be deleted is newer
-// than they are. A body that could not be read is taken for the one a header names only when no
-// save is whole without guessing; it then reads as empty.
-std::optional<Choice> ChooseSave(const std::vector<PositionMessage>& found) {
+// The newest save that stands and whose three messages are all here wins, by the number in its
+// header, whatever order the store lists them in: a save that did not complete lacks a header
+// somewhere, and one whose old messages could not all be deleted is newer than they are. A body
+// that could not be read is taken for the one a header names only when no save is whole without
+// guessing; it then reads as empty.
+std::optional<Choice> ChooseSave(const std::vector<PositionMessage>& all, int16_t index) {
+  std::vector<const PositionMessage*> own;
   std::vector<const PositionMessage*> marked;
-  for (const auto& stored : found) {
+  for (const auto& stored : all) {
+    if (stored.position != index) continue;
+    own.push_back(&stored);
     if (stored.mark) marked.push_back(&stored);
   }
   std::stable_sort(marked.begin(), marked.end(),
                    [](const auto* a, const auto* b) { return a->mark->save > b->mark->save; });
   const auto named = [&](size_t part, uint64_t fingerprint,
                          bool takeUnread) -> const PositionMessage* {
-    for (const auto& stored : found) {
-      if (stored.part == part && stored.read && Fits(stored.body, fingerprint)) return &stored;
+    for (const PositionMessage* stored : own) {
+      if (stored->part == part && stored->read && Fits(stored->body, fingerprint)) return stored;
     }
-    for (const auto& stored : found) {
-      if (takeUnread && stored.part == part && !stored.read) return &stored;
+    for (const PositionMessage* stored : own) {
+      if (takeUnread && stored->part == part && !stored->read) return stored;
     }
     return nullptr;
   };
@@ -250,7 +316,9 @@ std::optional<Choice> ChooseSave(const std::vector<PositionMessage>& found) {
     for (const PositionMessage* header : marked) {
       const PositionMessage* captions = named(kCaptions, header->mark->captions, takeUnread);
       const PositionMessage* filters = named(kFilters, header->mark->filters, takeUnread);
-      if (captions && filters) return Choice{header, captions, filters};
+      if (captions && filters && Stands(all, *header->mark, takeUnread)) {
+        return Choice{header, captions, filters};
+      }
     }
   }
   // No save of this writer is whole: the position holds messages that name no save (written by
@@ -269,8 +337,8 @@ std::optional<Choice> ChooseSave(const std::vector<PositionMessage>& found) {
   // took the last run of the three in listing order for its newest save: so two runs left by a
   // delete that failed read as the later one. Pieces of this writer's saves are left out.
   std::vector<const PositionMessage*> plain;
-  for (const auto& stored : found) {
-    if (stored.part == kHeader ? !stored.mark : !claimed(stored)) plain.push_back(&stored);
+  for (const PositionMessage* stored : own) {
+    if (stored->part == kHeader ? !stored->mark : !claimed(*stored)) plain.push_back(stored);
   }
   for (size_t end = plain.size(); end >= 3; --end) {
     if (plain[end - 3]->part == kHeader && plain[end - 2]->part == kCaptions &&
@@ -283,11 +351,11 @@ std::optional<Choice> ChooseSave(const std::vector<PositionMessage>& found) {
   // header names.
   const auto first = [&](size_t part) -> const PositionMessage* {
     const PositionMessage* any = nullptr;
-    for (const auto& stored : found) {
-      if (stored.part != part) continue;
-      const bool preferred = part == kHeader ? !stored.mark : !claimed(stored);
-      if (preferred) return &stored;
-      if (!any) any = &stored;
+    for (const PositionMessage* stored : own) {
+      if (stored->part != part) continue;
+      const bool preferred = part == kHeader ? !stored->mark : !claimed(*stored);
+      if (preferred) return stored;
+      if (!any) any = stored;
     }
     return any;
   };
@@ -306,17 +374,26 @@ struct StoredBar {
 // reads as never saved. A failure is logged as GetKeySetting's: the header then reads as empty,
 // and the captions and filters both read as empty when either of them fails, so that no tab is
 // ever read without its own filter.
-StoredBar ReadPosition(const std::string& key, const Ref<host::CdoFolder>& folder) {
+StoredBar ReadPosition(const Storage& storage, int16_t index) {
+  const std::string key = PositionKey(storage, index);
   int step = 1;
   std::string folderName;
   std::vector<PositionMessage> found;
   std::optional<Choice> save;
   try {
-    folderName = folder->Name();
+    folderName = storage.folder->Name();
     step = 2;
-    found = ListPosition(key, folder);
-    ReadBodies(found, key, folderName, false);
-    save = ChooseSave(found);
+    found = ListPositions(kSettingsSubject + storage.prefix, storage.folder);
+    ReadBodies(found, folderName, [&](const auto& stored) { return stored.position == index; });
+    // Whether a save of several positions stands shows in the other positions' headers.
+    const bool spans = std::any_of(found.begin(), found.end(), [&](const auto& stored) {
+      return stored.mark && stored.mark->positions.find_first_not_of(
+                                static_cast<char>('0' + index)) != std::string::npos;
+    });
+    if (spans) {
+      ReadBodies(found, folderName, [](const auto& stored) { return stored.part == kHeader; });
+    }
+    save = ChooseSave(found, index);
   } catch (...) {
     HandleError(G().gobjLib.get(), GetKeySettingLog(step, key, folderName));
     return {};
@@ -348,7 +425,7 @@ CTabPtr GetMySettings(const host::FolderPtr& Folder, int16_t Index) {
     step = 3;
     const FolderSettings settings = GetFolderCommonSettings(Folder->EntryID());
     step = 4;
-    StoredBar stored = ReadPosition(PositionKey(storage, Index), storage.folder);
+    StoredBar stored = ReadPosition(storage, Index);
     std::string header = std::move(stored.header);
     if (header.empty()) {
       header =
@@ -431,20 +508,25 @@ bool SaveBars(const host::FolderPtr& Folder, const std::vector<BarToSave>& bars)
     const Storage storage = OpenStorage(Folder);
     step = 2;
     std::vector<SerializedBar> texts;
-    for (const BarToSave& save : bars) texts.push_back(SerializeBar(save.bar));
-    step = 3;
-    // What the positions hold now, to be deleted once the new save is whole. The new save is
-    // numbered past every save among them, so that it wins over any of them left behind.
-    const std::string folderName = storage.folder->Name();
-    uint64_t number = 0;
+    std::string positions;  // as the headers name them, one digit each, as in their subjects
     for (const BarToSave& save : bars) {
       position = save.position;
-      const std::string key = PositionKey(storage, position);
-      std::vector<PositionMessage> found = ListPosition(key, storage.folder);
-      ReadBodies(found, key, folderName, true);
-      for (const PositionMessage& stored : found) {
-        old.push_back({position, stored.message});
-        if (stored.mark) number = std::max(number, stored.mark->save);
+      if (position < 0 || position > 9) throw ComError::Vb(vberr::InvalidProcedureCall);
+      texts.push_back(SerializeBar(save.bar));
+      positions += static_cast<char>('0' + position);
+    }
+    step = 3;
+    // What the positions hold now, to be deleted once the new save is whole. The new save is
+    // numbered past every save of the folder's bars, so that it wins over any left behind.
+    const std::string folderName = storage.folder->Name();
+    std::vector<PositionMessage> found =
+        ListPositions(kSettingsSubject + storage.prefix, storage.folder);
+    ReadBodies(found, folderName, [](const auto& stored) { return stored.part == kHeader; });
+    uint64_t number = 0;
+    for (const PositionMessage& stored : found) {
+      if (stored.mark) number = std::max(number, stored.mark->save);
+      if (positions.find(static_cast<char>('0' + stored.position)) != std::string::npos) {
+        old.push_back({stored.position, stored.message});
       }
     }
     ++number;
@@ -456,10 +538,11 @@ bool SaveBars(const host::FolderPtr& Folder, const std::vector<BarToSave>& bars)
       position = bars[i].position;
       const SerializedBar& text = texts[i];
       const std::array<std::string, 3> subjects = PartSubjects(PositionKey(storage, position));
-      const SaveMark mark{number, Fingerprint(text.captions), Fingerprint(text.filters)};
+      const SaveMark mark{number, Fingerprint(text.captions), Fingerprint(text.filters), positions};
       const std::array<std::string, 3> bodies = {text.header + MarkText(mark), text.captions,
                                                  text.filters};
-      for (size_t part = kHeader; part <= kFilters; ++part) {
+      // The header last: it stands for the position's captions and filters being stored.
+      for (const size_t part : {kCaptions, kFilters, kHeader}) {
         auto message = messages->Add(subjects[part]);
         safe->SetItem(message);
         safe->SetText(bodies[part]);
@@ -469,18 +552,30 @@ bool SaveBars(const host::FolderPtr& Folder, const std::vector<BarToSave>& bars)
       }
     }
   } catch (...) {
-    logFailure();
-    // The save takes back what it wrote, so that every position holds exactly what it held
-    // before; a piece it cannot take back names a save that is not whole, which no reader takes.
-    step = 6;
-    for (const Written& piece : written) {
+    // The save takes back what it wrote, so that every position holds what it held before,
+    // newest first, so that a header goes before the captions and filters it stands for. What
+    // cannot be taken back belongs to a save that lacks the header of the position that failed,
+    // which no position reads. A log that cannot take the failure does not stop the take-back;
+    // its own failure reaches the caller afterwards, as a handler's does.
+    std::exception_ptr unlogged;
+    const auto log = [&] {
       try {
-        position = piece.position;
-        piece.message->Delete();
-      } catch (...) {
         logFailure();
+      } catch (...) {
+        if (!unlogged) unlogged = std::current_exception();
+      }
+    };
+    log();
+    step = 6;
+    for (auto piece = written.rbegin(); piece != written.rend(); ++piece) {
+      try {
+        position = piece->position;
+        piece->message->Delete();
+      } catch (...) {
+        log();
       }
     }
+    if (unlogged) std::rethrow_exception(unlogged);
     return false;
   }
   // The new bars stand from here on. An old message that cannot be deleted loses to them (it

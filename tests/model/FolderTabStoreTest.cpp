@@ -36,7 +36,7 @@ using Listing = outlook::StandInWorld::HiddenListing;
 constexpr Listing kListings[] = {Listing::AsSaved, Listing::BySubject, Listing::NewestFirst};
 
 // The save a header names, after its Enable and Index.
-const std::regex kSaveMark(";[0-9]+,[0-9a-f]{16},[0-9a-f]{16}$");
+const std::regex kSaveMark(";[0-9]+,[0-9a-f]{16},[0-9a-f]{16},[0-9]+$");
 
 // "subject=body" lines with each header's save mark taken off: what the format always held.
 Lines WithoutSaveMarks(Lines lines) {
@@ -50,17 +50,18 @@ TEST_F(FolderTabStoreTest, ABarRoundTripsThroughItsThreeMessages) {
   auto inbox = Folder("\\\\Mailbox\\Inbox");
   CTab bar = Bar(1, 2, {{"A", "x"}, {"B", "y"}});
   SaveMySettings(inbox, bar, 0);
+  // The header last, once the texts it stands for are stored.
   EXPECT_EQ(WithoutSaveMarks(Hidden("\\\\Mailbox\\Inbox")),
-            (Lines{"Kovelin Organizer0=12", "Kovelin Organizer0Captions=A|B",
-                   "Kovelin Organizer0Filters=x|y"}));
+            (Lines{"Kovelin Organizer0Captions=A|B", "Kovelin Organizer0Filters=x|y",
+                   "Kovelin Organizer0=12"}));
   EXPECT_EQ(Describe(GetMySettings(inbox, 0)), "1/2: A=x B=y");
   // Saved again, the position still has exactly three messages.
   CTab hidden = Bar(0, 0, {});
   SaveMySettings(inbox, hidden, 0);
   EXPECT_EQ(hidden.Index, 1);  // 0 is stored as 1, on the bar too
   EXPECT_EQ(WithoutSaveMarks(Hidden("\\\\Mailbox\\Inbox")),
-            (Lines{"Kovelin Organizer0=01",
-                   "Kovelin Organizer0Captions=", "Kovelin Organizer0Filters="}));
+            (Lines{"Kovelin Organizer0Captions=", "Kovelin Organizer0Filters=",
+                   "Kovelin Organizer0=01"}));
   EXPECT_EQ(Describe(GetMySettings(inbox, 0)), "0/1:");
 }
 
@@ -68,15 +69,15 @@ TEST_F(FolderTabStoreTest, AHeaderNamesItsSaveWhereEnableAndIndexAreReadAsBefore
   auto inbox = Folder("\\\\Mailbox\\Inbox");
   CTab first = Bar(1, 2, {{"A", "x"}, {"B", "y"}});
   SaveMySettings(inbox, first, 0);
-  const std::string header = Data("\\\\Mailbox\\Inbox").hidden.at(0).body;
-  EXPECT_TRUE(std::regex_match(header, std::regex("12;1,[0-9a-f]{16},[0-9a-f]{16}"))) << header;
+  const std::string header = Data("\\\\Mailbox\\Inbox").hidden.at(2).body;
+  EXPECT_TRUE(std::regex_match(header, std::regex("12;1,[0-9a-f]{16},[0-9a-f]{16},0"))) << header;
   // The header alone, read as the format always read it: Enable, then the number after it.
   EXPECT_EQ(Describe(RestoreMySettingsFromString(0, FolderSettings{}, header, "A|B", "x|y")),
             "1/2: A=x B=y");
   // The next save numbers itself past the one it replaces, and names its own texts.
   CTab second = Bar(0, 12, {{"A", "x"}});
   SaveMySettings(inbox, second, 0);
-  const std::string next = Data("\\\\Mailbox\\Inbox").hidden.at(0).body;
+  const std::string next = Data("\\\\Mailbox\\Inbox").hidden.at(2).body;
   EXPECT_EQ(next.substr(0, 6), "012;2,") << next;
   EXPECT_NE(next.substr(6), header.substr(5));
 }
@@ -229,9 +230,9 @@ TEST_F(FolderTabStoreTest, ContactsFoldersKeepTheirBarsInTheOutboxByName) {
   EXPECT_TRUE(Hidden("\\\\Mailbox\\Contacts").empty());
   EXPECT_EQ(
       WithoutSaveMarks(Hidden("\\\\Mailbox\\Outbox")),
-      (Lines{"Kovelin OrganizerContactsContacts1=11",
-             "Kovelin OrganizerContactsContacts1Captions=A",
-             "Kovelin OrganizerContactsContacts1Filters=\"urn:schemas:contacts:cn\" LIKE 'A%'"}));
+      (Lines{"Kovelin OrganizerContactsContacts1Captions=A",
+             "Kovelin OrganizerContactsContacts1Filters=\"urn:schemas:contacts:cn\" LIKE 'A%'",
+             "Kovelin OrganizerContactsContacts1=11"}));
   EXPECT_EQ(Describe(GetMySettings(Folder("\\\\Second\\Con tacts"), 1)),
             "1/1: A=\"urn:schemas:contacts:cn\" LIKE 'A%'");
   // The Outbox's own bars are apart from them.
@@ -344,8 +345,7 @@ TEST_F(SaveFailureOrders, EveryFailureReadsAsExactlyOneCompletedSave) {
             Run run = Make(start, listing, saveCount, fail);
             ++runs;
             EXPECT_FALSE(run.failures.empty());
-            // The next save cleans up whatever was left behind: one message per subject, in the
-            // plain algorithm's order, so that it reads the same.
+            // The next save cleans up whatever was left behind: one message per subject.
             auto inbox = Folder("\\\\Mailbox\\Inbox");
             CTab last = Bar(1, 7, {{"G", "g"}, {"H", "h"}});
             SaveMySettings(inbox, last, 0);
@@ -355,8 +355,8 @@ TEST_F(SaveFailureOrders, EveryFailureReadsAsExactlyOneCompletedSave) {
               if (line.starts_with("Kovelin Organizer0")) position0.push_back(line);
             }
             EXPECT_EQ(WithoutSaveMarks(position0),
-                      (Lines{"Kovelin Organizer0=17", "Kovelin Organizer0Captions=G|H",
-                             "Kovelin Organizer0Filters=g|h"}));
+                      (Lines{"Kovelin Organizer0Captions=G|H", "Kovelin Organizer0Filters=g|h",
+                             "Kovelin Organizer0=17"}));
           }
         }
       }

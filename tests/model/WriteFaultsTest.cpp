@@ -2,11 +2,15 @@
 // turn: what was stored before is never lost, and a refused hidden-message write is logged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "base/ComError.h"
 #include "core/ProcessState.h"
 #include "model/FolderCommonSettings.h"
 #include "model/FolderTabStore.h"
 #include "support/AddinSession.h"
 #include "support/WriteFaults.h"
+#include "windows/DlModules.h"
 
 namespace kov {
 namespace {
@@ -46,6 +50,40 @@ class WriteFaultsTest : public testing::AddinSession {
     bar.Index = index;
     for (const auto& [caption, filter] : tabs) bar.AddNewTab({caption, filter, ""});
     return bar;
+  }
+
+  // Saves four bars as one save: bar i has the given Index and one tab whose filter is the tag
+  // followed by i.
+  bool StoreFour(int16_t index, const std::string& tag) {
+    G().gobjCDO.reset();
+    std::vector<CTab> bars;
+    for (int i = 0; i < 4; ++i) {
+      bars.push_back(Bar(index, {{"T" + std::to_string(i), tag + std::to_string(i)}}));
+    }
+    std::vector<BarToSave> save;
+    for (int16_t i = 0; i < 4; ++i) save.push_back({i, bars[i]});
+    return SaveBars(Folder("\\\\Mailbox\\Inbox"), save);
+  }
+
+  std::string StoredFour() {
+    std::string text;
+    for (int16_t position = 0; position < 4; ++position) {
+      const CTabPtr bar = GetMySettings(Folder("\\\\Mailbox\\Inbox"), position);
+      text += " |" + std::to_string(bar->Enable()) + std::to_string(bar->Index);
+      for (const auto& tab : *bar->tabs) text += " " + tab.TabCaption + "=" + tab.TabFilter;
+    }
+    return text;
+  }
+
+  // The writes of a save of four bars before it deletes the old messages.
+  int WritesBeforeDeleting() {
+    StoreFour(1, "old");
+    faults_.made.clear();
+    StoreFour(1, "old");
+    const auto firstDelete =
+        std::find_if(faults_.made.begin(), faults_.made.end(),
+                     [](const std::string& what) { return what.starts_with("delete"); });
+    return static_cast<int>(firstDelete - faults_.made.begin());
   }
 
   host::ClassRegistry inner_;
@@ -108,6 +146,54 @@ TEST_F(WriteFaultsTest, EveryWriteFailingInTurnLosesNothingStored) {
       EXPECT_NE(log.find("E_FAIL"), std::string::npos) << failed << "\n" << log;
     }
   }
+}
+
+// A save that fails and cannot take back what it wrote, because the store refuses every delete:
+// no position reads it, whether its captions and filters are new texts or the same as the old
+// ones (only the selected tab changed).
+TEST_F(WriteFaultsTest, ASaveThatCannotBeTakenBackIsReadNowhere) {
+  const os::ScopedOs scoped(services_);
+  const int writes = WritesBeforeDeleting();
+  ASSERT_GE(writes, 36);  // four bars of three messages, each added, written and saved
+  for (const char* tag : {"new", "old"}) {
+    for (int n = 1; n <= writes; ++n) {
+      SCOPED_TRACE(std::string(tag) + ", failing write " + std::to_string(n));
+      ASSERT_TRUE(StoreFour(1, "old"));
+      const std::string oldState = StoredFour();
+      faults_.writes = 0;
+      faults_.failAt = n;
+      faults_.refuse = [](const std::string& what) { return what.starts_with("delete"); };
+      EXPECT_FALSE(StoreFour(2, tag));
+      faults_.failAt = 0;
+      faults_.refuse = nullptr;
+      EXPECT_EQ(StoredFour(), oldState);
+      // What was left behind goes with the next save.
+      ASSERT_TRUE(StoreFour(2, tag));
+      EXPECT_EQ(Hidden("\\\\Mailbox\\Inbox").size(), 12u);
+      EXPECT_NE(StoredFour(), oldState);
+    }
+  }
+}
+
+// A log that cannot take the failure of a save raises to the caller, but only once the save has
+// taken back what it wrote.
+TEST_F(WriteFaultsTest, ALogThatFailsDoesNotKeepASaveFromBeingTakenBack) {
+  const os::ScopedOs scoped(services_);
+  const int writes = WritesBeforeDeleting();
+  ASSERT_TRUE(StoreFour(1, "old"));
+  const std::string oldState = StoredFour();
+  substitute::DlModules noLibrary(folder_ / "empty/Kovelin.so", {folder_ / "empty"});
+  os::OsServices withoutLog = services_;
+  withoutLog.modules = &noLibrary;
+  {
+    const os::ScopedOs noLog(withoutLog);
+    faults_.writes = 0;
+    faults_.failAt = writes;  // the last write: every other piece is there to take back
+    EXPECT_THROW(StoreFour(2, "new"), ComError);
+    faults_.failAt = 0;
+  }
+  EXPECT_EQ(Hidden("\\\\Mailbox\\Inbox").size(), 12u);
+  EXPECT_EQ(StoredFour(), oldState);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace kov::testing {
 
 bool WriteFaults::Fail(const std::string& what) {
   made.push_back(what);
-  if (++writes != failAt) return false;
+  if (++writes != failAt && !(refuse && refuse(what))) return false;
   failed.push_back(what);
   return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ namespace kov::testing {
 // Shared by the wrappers: which write fails, and what was written.
 struct WriteFaults {
   int failAt = 0;  // 1 for the first write; 0 fails none
+  // Further writes that fail, by what they are ("delete Kovelin Organizer0"), counted as well.
+  std::function<bool(const std::string& what)> refuse;
   int writes = 0;
   std::vector<std::string> failed;  // what each failed write was
   std::vector<std::string> made;    // what every write was, failed or not, in order
