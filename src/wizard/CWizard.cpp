@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
@@ -40,6 +42,64 @@ std::string FilterValue(const std::string& found) {
   while (first < last && dropped(cut[first])) ++first;
   while (last > first && dropped(cut[last - 1])) --last;
   return LikePatternText(Replace(cut.substr(first, last - first), "?", "%"));
+}
+
+// A LIKE pattern of FilterValue laid out against the caption it stands for: the caption's
+// characters as the pattern writes them (a "|" as "%") and, before each of them and after the
+// last, the extras the sighting had there ("''" for an apostrophe, "%" for a question mark).
+struct PatternLayout {
+  std::vector<std::u32string> characters;
+  std::vector<std::u32string> extras;  // one more than characters
+};
+
+// Letter case is compared as the look-up of the caption compares it (LIKE ignores it too).
+// Nothing when the pattern is not made of the caption's characters, as for a row renamed since.
+std::optional<PatternLayout> LayOutPattern(const std::string& pattern, const std::string& caption) {
+  const std::u32string text = ToCodePoints(pattern);
+  const std::u32string folded = ToCodePoints(LCase(pattern));
+  const std::u32string key = ToCodePoints(LCase(caption));
+  if (folded.size() != text.size()) return std::nullopt;
+  PatternLayout layout;
+  layout.extras.emplace_back();
+  size_t at = 0;
+  size_t next = 0;
+  while (at < text.size()) {
+    if (folded[at] == U'\'' && at + 1 < text.size() && folded[at + 1] == U'\'') {
+      layout.extras.back() += U"''";
+      at += 2;
+      continue;
+    }
+    // A "%" is the caption's own character when the caption has a "|" or "%" there, and an
+    // extra otherwise; either way it is the same wildcard in the filter.
+    const bool wild = next < key.size() && (key[next] == U'|' || key[next] == U'%');
+    if (next < key.size() && (wild ? folded[at] == U'%' : folded[at] == key[next])) {
+      layout.characters.push_back(text.substr(at, 1));
+      layout.extras.emplace_back();
+      ++next;
+    } else if (folded[at] == U'%') {
+      layout.extras.back() += U'%';
+    } else {
+      return std::nullopt;
+    }
+    ++at;
+  }
+  if (next != key.size()) return std::nullopt;
+  return layout;
+}
+
+// One pattern that meets what both patterns of a caption meet: where the two sightings had the
+// same extras they stay, elsewhere "%" stands for either. Written with the first one's letters.
+std::optional<std::string> MergePatterns(const std::string& kept, const std::string& seen,
+                                         const std::string& caption) {
+  const auto first = LayOutPattern(kept, caption);
+  const auto second = LayOutPattern(seen, caption);
+  if (!first || !second) return std::nullopt;
+  std::u32string merged;
+  for (size_t i = 0; i < first->extras.size(); ++i) {
+    merged += first->extras[i] == second->extras[i] ? first->extras[i] : U"%";
+    if (i < first->characters.size()) merged += first->characters[i];
+  }
+  return FromCodePoints(merged);
 }
 
 // The words file is created empty when missing, through a temporary name so that a file another
@@ -87,10 +147,9 @@ void CWizard::AddResult(std::string& value, const std::string& filter, int32_t r
     ResultRow* row = results_->Find(value);
     step = 6;
     if (row == nullptr) {
-      // Only a new row keeps the filter, so a repeat (most calls of a counting analysis) does
-      // not build it.
       step = 3;
-      filled = Replace(filter, "#%", FilterValue(found) + "%");
+      const std::string pattern = FilterValue(found);
+      filled = Replace(filter, "#%", pattern + "%");
       step = 6;
       ResultRow added;
       added.Value = value;
@@ -99,8 +158,26 @@ void CWizard::AddResult(std::string& value, const std::string& filter, int32_t r
       added.Sort2 = 0;
       added.ToolTip = tooltip;
       added.Filter = filled;
+      added.FilterTemplate = filter;
+      added.FilterPattern = pattern;
       results_->Append(std::move(added));
       return;
+    }
+    step = 3;
+    // A repeat counted for the caption must be shown by the tab too: when it had other
+    // characters around the caption's than the pattern allows for ("Dan O'Brien" after
+    // "Dan OBrien"), the pattern is widened there and the filter made again from the template.
+    // A tab the bar already has is no sighting and leaves the filter as it was found.
+    if (rank != ExistingRank && row->FilterTemplate.find("#%") != std::string::npos) {
+      const std::string pattern = FilterValue(found);
+      if (pattern != row->FilterPattern) {
+        const auto merged = MergePatterns(row->FilterPattern, pattern, value);
+        if (merged && *merged != row->FilterPattern) {
+          row->FilterPattern = *merged;
+          filled = Replace(row->FilterTemplate, "#%", *merged + "%");
+          row->Filter = filled;
+        }
+      }
     }
     step = 7;
     // The rank passed in only seeds a new row; a repeat counts one more occurrence, unless it

@@ -41,13 +41,24 @@ ResultRow& ResultTable::Append(ResultRow row) {
 ResultRow& ResultTable::AppendUnlisted(ResultRow row) {
   row.Id = nextId_++;
   rows_.push_back(std::make_unique<ResultRow>(std::move(row)));
+  unlisted_.insert(rows_.back().get());
   return *rows_.back();
 }
 
 void ResultTable::Forget(const ResultRow* row) {
   // Rows that share a Value with an unlisted one must keep their own entry.
-  const auto entry = byValue_.find(Key(row->Value));
-  if (entry != byValue_.end() && entry->second == row) byValue_.erase(entry);
+  const std::string key = Key(row->Value);
+  const auto entry = byValue_.find(key);
+  if (entry == byValue_.end() || entry->second != row) return;
+  byValue_.erase(entry);
+  // A row renamed to share this Value is found from now on, the one that took it first; an
+  // unlisted row never is.
+  for (const auto& other : rows_) {
+    if (other.get() != row && !unlisted_.contains(other.get()) && Key(other->Value) == key) {
+      byValue_.emplace(key, other.get());
+      return;
+    }
+  }
 }
 
 void ResultTable::Rename(int64_t id, const std::string& value) {
@@ -66,9 +77,10 @@ void ResultTable::Rename(int64_t id, const std::string& value) {
 void ResultTable::RenameSharing(int64_t id, const std::string& value) {
   ResultRow* row = ById(id);
   if (row == nullptr) throw ComError::Vb(vberr::InvalidProcedureCall);
-  Forget(row);
+  const std::string key = Key(value);
+  if (Key(row->Value) != key) Forget(row);  // another spelling keeps its place
   row->Value = value;
-  byValue_.try_emplace(Key(value), row);
+  byValue_.try_emplace(key, row);
 }
 
 bool ResultTable::Remove(int64_t id) {
@@ -76,6 +88,7 @@ bool ResultTable::Remove(int64_t id) {
       std::find_if(rows_.begin(), rows_.end(), [id](const auto& row) { return row->Id == id; });
   if (at == rows_.end()) return false;
   Forget(at->get());
+  unlisted_.erase(at->get());
   rows_.erase(at);
   return true;
 }
@@ -84,6 +97,7 @@ void ResultTable::Clear() {
   // Ids keep counting, so an Id the dialog still holds from before never names a new row.
   rows_.clear();
   byValue_.clear();
+  unlisted_.clear();
 }
 
 std::vector<ResultRow*> ResultTable::Rows() {

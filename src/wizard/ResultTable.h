@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kov {
@@ -28,6 +29,8 @@ struct ResultRow {
   int32_t Sort2 = 0;
   std::string ToolTip;
   std::string Filter;
+  std::string FilterTemplate;
+  std::string FilterPattern;
 };
 
 class ResultTable {
@@ -56,7 +59,8 @@ class ResultTable {
   void Rename(int64_t id, const std::string& value);
   // Gives a row another Value even when another row has an equal one, as a person renaming a
   // proposal may; the look-up by Value keeps finding the row that had it first, and finds this
-  // one when none had it.
+  // one when none had it. When the found row goes or is renamed, the next listed row holding the
+  // Value, in insertion order, is found.
   void RenameSharing(int64_t id, const std::string& value);
   // Removes the row; false when there was none with that Id.
   bool Remove(int64_t id);
@@ -76,6 +80,7 @@ class ResultTable {
 
   std::vector<std::unique_ptr<ResultRow>> rows_;
   std::unordered_map<std::string, ResultRow*> byValue_;
+  std::unordered_set<const ResultRow*> unlisted_;
   int64_t nextId_ = 1;
 };
 

@@ -836,8 +836,9 @@ bool frmWizard::MergeItems() {
     const bool heldByOther =
         holder != nullptr && std::find(members.begin(), members.end(), holder) == members.end();
     // The merged row is whole before its members go; only a caption that one of those members
-    // still holds has to wait for it to be removed. A caption a row outside the merge has is
-    // taken all the same, as a rename takes it: the person named the tab so.
+    // still holds has to wait for it to be removed (a row outside the merge that shares it then
+    // keeps it too). A caption a row outside the merge has is taken all the same, as a rename
+    // takes it: the person named the tab so.
     survivor->Filter = filter;
     survivor->Rank = rank;
     const bool captionFree = holder == nullptr || holder == survivor;
@@ -847,7 +848,7 @@ bool frmWizard::MergeItems() {
       table.Rename(survivor->Id, caption);
     }
     for (size_t i = 1; i < members.size(); ++i) table.Remove(members[i]->Id);
-    if (!captionFree && !heldByOther) table.Rename(survivor->Id, caption);
+    if (!captionFree && !heldByOther) table.RenameSharing(survivor->Id, caption);
     FillResults(false, false);
     return true;
   } catch (...) {

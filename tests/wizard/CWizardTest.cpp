@@ -116,20 +116,28 @@ TEST_F(CWizardTest, AddResultCleansTheValueAndFillsTheFilterTemplate) {
   }
 }
 
-// The filter is made from the first sighting of a value and must still show every item counted
-// for its caption, whatever the later sightings keep that the caption drops.
+// The filter must show every item counted for its caption, whatever the sightings keep that the
+// caption drops and in whatever order they come.
 TEST_F(CWizardTest, ARowsFilterShowsEverySightingCountedForItsCaption) {
   struct Case {
-    std::vector<std::string> sightings;  // the first one makes the filter
+    std::vector<std::string> sightings;
     std::string caption;
+    std::string pattern;  // the LIKE pattern the filter ends with; empty: not looked at
   };
   const Case cases[] = {
-      {{"'Joe Perches'", "Joe Perches", "JOE PERCHES"}, "Joe Perches"},
-      {{" Dan O'Brien? ", "Dan O'Brien"}, "Dan OBrien"},
-      {{"Who?Knows", "Who?Knows", "WhoKnows"}, "WhoKnows"},
-      {{"?'Why'?", "Why"}, "Why"},
-      {{"Pipe|Works", "Pipe|Works"}, "Pipe|Works"},
-      {{std::string(99, 'a') + "'bbb", std::string(99, 'a')}, std::string(99, 'a')},
+      {{"'Joe Perches'", "Joe Perches", "JOE PERCHES"}, "Joe Perches", "Joe Perches"},
+      {{" Dan O'Brien? ", "Dan O'Brien"}, "Dan OBrien", "Dan O''Brien"},
+      {{"Dan OBrien", " Dan O'Brien? "}, "Dan OBrien", "Dan O%Brien"},
+      {{"Who?Knows", "Who?Knows", "WhoKnows"}, "WhoKnows", "Who%Knows"},
+      {{"WhoKnows", "Who?Knows", "WHOKNOWS"}, "WhoKnows", "Who%Knows"},
+      {{"?'Why'?", "Why"}, "Why", "Why"},
+      {{"Pipe|Works", "Pipe|Works"}, "Pipe|Works", "Pipe%Works"},
+      {{"Pipe|Works", "pipe|?works", "Pipe'|Works"}, "Pipe|Works", "Pipe%%%Works"},
+      // Extras both sightings had in one place stay as they were; only where they differ is
+      // anything let in.
+      {{"O'Neil O'Hara", "O'Neil OHara", "O'Neil O?Hara"}, "ONeil OHara", "O''Neil O%Hara"},
+      {{"ÉLISE OHARA", "élise o'hara"}, "ÉLISE OHARA", "ÉLISE O%HARA"},
+      {{std::string(99, 'a') + "'bbb", std::string(99, 'a')}, std::string(99, 'a'), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sightings.front());
@@ -143,6 +151,9 @@ TEST_F(CWizardTest, ARowsFilterShowsEverySightingCountedForItsCaption) {
     const ResultRow& row = *wizard.Results().Rows().front();
     EXPECT_EQ(row.Value, c.caption);
     EXPECT_EQ(row.Rank, static_cast<int32_t>(c.sightings.size()));
+    if (!c.pattern.empty()) {
+      EXPECT_EQ(row.Filter, Replace(kFromLike, "#%", c.pattern + "%"));
+    }
     const auto filter = outlook::DaslFilter::Compile(row.Filter);
     for (const auto& sender : c.sightings) {
       outlook::ItemData item;
@@ -154,6 +165,15 @@ TEST_F(CWizardTest, ARowsFilterShowsEverySightingCountedForItsCaption) {
     other.Set(outlook::Prop::SenderName, Variant(std::string("Someone Else")));
     EXPECT_FALSE(filter.Matches(other, 0)) << row.Filter;
   }
+  // A tab the bar already has is not a sighting: the row keeps the filter it was found with.
+  CWizard wizard;
+  for (const auto& [sighting, rank] : {std::pair{"Dan OBrien", 1}, {"Dan O'Brien", ExistingRank}}) {
+    std::string value = sighting;
+    std::string tooltip;
+    wizard.AddResult(value, kFromLike, rank, tooltip);
+  }
+  EXPECT_EQ(Rows(wizard.Results()),
+            "Dan OBrien/9999999/1//\"urn:schemas:httpmail:fromname\" LIKE '%Dan OBrien%'\n");
 }
 
 TEST_F(CWizardTest, AFoundValueIsCountedOnceWhateverItsCaseAndCollectsTooltips) {

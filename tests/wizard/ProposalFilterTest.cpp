@@ -117,12 +117,14 @@ void WriteFile(const fs::path& path, const std::string& text) {
   out << text;
 }
 
-// Mail whose first sighting of a name is quoted or broken by characters a caption cannot keep.
+// Mail whose first sighting of a name is quoted or broken by characters a caption cannot keep,
+// or is plain while a later one has such characters inside.
 constexpr const char* kMbox =
     "From a@example.test Mon Jan  1 10:00:00 2024\n"
     "From: \"'Ann Quoted'\" <ann@example.test>\n"
     "To: \"'Joe Example'\" <joe@example.test>, Pipe|Works <pipe@example.test>,\n"
-    " \"Dan O'Brien\" <dan@example.test>, \"Who?Knows\" <who@example.test>\n"
+    " \"Dan O'Brien\" <dan@example.test>, \"Who?Knows\" <who@example.test>,\n"
+    " Eve OHara <eve@example.test>, MaybeSo <may@example.test>\n"
     "Cc: \"'Cy Copied'\" <cy@example.test>\n"
     "Subject: Pipe|Works budget\n"
     "Message-ID: <1@example.test>\n"
@@ -132,7 +134,8 @@ constexpr const char* kMbox =
     "From a@example.test Mon Jan  1 11:00:00 2024\n"
     "From: Ann Quoted <ann@example.test>\n"
     "To: Joe Example <joe@example.test>, \"Dan O'Brien\" <dan@example.test>,\n"
-    " WhoKnows <who@example.test>\n"
+    " WhoKnows <who@example.test>, \"Eve O'Hara\" <eve@example.test>,\n"
+    " \"Maybe?So\" <may@example.test>\n"
     "Cc: Cy Copied <cy@example.test>\n"
     "Subject: budget again\n"
     "Message-ID: <2@example.test>\n"

@@ -85,6 +85,33 @@ TEST(ResultTable, ARenameMayShareAValueAndTheLookUpKeepsItsHolder) {
   EXPECT_EQ(ErrorNumber([&] { table.RenameSharing(99, "Eve"); }), 5);
 }
 
+TEST(ResultTable, WhenTheRowFoundForASharedValueGoesTheNextOneThatTookItIsFound) {
+  ResultTable table;
+  const int64_t ann = table.Append(RowOf("Ann")).Id;
+  const int64_t bob = table.Append(RowOf("Bob")).Id;
+  const int64_t cyd = table.Append(RowOf("Cyd")).Id;
+  table.AppendUnlisted(RowOf("Ann", ExistingRank));
+  table.RenameSharing(bob, "ANN");
+  table.RenameSharing(cyd, "ann");
+  table.RenameSharing(ann, "aNN");  // another spelling keeps its place among the sharers
+  EXPECT_EQ(table.Find("Ann")->Id, ann);
+
+  EXPECT_TRUE(table.Remove(ann));
+  ASSERT_NE(table.Find("Ann"), nullptr);
+  EXPECT_EQ(table.Find("Ann")->Id, bob);
+  EXPECT_EQ(ErrorNumber([&] { table.Append(RowOf("Ann")); }), 457);
+  table.RenameSharing(bob, "Bert");
+  ASSERT_NE(table.Find("Ann"), nullptr);
+  EXPECT_EQ(table.Find("Ann")->Id, cyd);
+  EXPECT_EQ(ErrorNumber([&] { table.Rename(bob, "ann"); }), 457);
+
+  // With the last listed sharer gone the Value is free, though an unlisted row still has it.
+  table.Rename(cyd, "Cyd");
+  EXPECT_EQ(table.Find("Ann"), nullptr);
+  table.Append(RowOf("Ann"));
+  EXPECT_EQ(Values(table.Rows()), "Bert Cyd Ann Ann ");
+}
+
 TEST(ResultTable, OrdersByRankThenSortAndBySort) {
   ResultTable table;
   table.Append(RowOf("a", 1, 4));

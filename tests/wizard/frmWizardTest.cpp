@@ -107,30 +107,48 @@ TEST_F(frmWizardTest, OneBarEndToEndWithLimitRenameMergeDelete) {
   EXPECT_EQ(forms::ScreenMousePointer(), forms::vbDefault);
 }
 
-// Shows Ann, Bob, Cyd and holds Dee, then Eve back; Cyd is renamed to the caption of the best
+// Shows Ann, Bob, Cyd and holds Dee, then Eve back; rows are renamed to the caption of the best
 // held-back row before the list is refilled.
 TEST_F(frmWizardTest, RefillingPassesOverAHeldBackRowWhoseCaptionIsTaken) {
   struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> renames;  // row, then the caption typed
     const char* refill;
+    const char* deleted;  // the row selected for "Delete..."
     V captions;
     std::vector<size_t> shows;  // how many mails each tab shows
   };
   const Case cases[] = {
-      {"Re - add", {"Ann", "Bob", "Dee", "Eve"}, {5, 4, 3, 1}},
-      {"Delete...", {"Bob", "Dee", "Eve"}, {4, 3, 1}},
+      {"taken", {{"3", "Dee"}}, "Re - add", "", {"Ann", "Bob", "Dee", "Eve"}, {5, 4, 3, 1}},
+      {"taken, delete", {{"3", "Dee"}}, "Delete...", "1", {"Bob", "Dee", "Eve"}, {4, 3, 1}},
+      // Bob shares the caption Cyd took first; it stays taken when Cyd goes or is renamed again.
+      {"shared, holder deleted",
+       {{"3", "Dee"}, {"2", "Dee"}},
+       "Delete...",
+       "3",
+       {"Ann", "Dee", "Eve"},
+       {5, 4, 1}},
+      {"shared, holder renamed",
+       {{"3", "Dee"}, {"2", "Dee"}, {"3", "Cyd"}},
+       "Re - add",
+       "",
+       {"Ann", "Dee", "Cyd", "Eve"},
+       {5, 4, 3, 1}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.refill);
+    SCOPED_TRACE(c.name);
     const size_t logged = LibraryLogText().size();
     user_.Answer(kStart, "Next>");
     user_.Type(kTop, "UpDownMax", "3");
     user_.Answer(kTop, "Next>");
-    user_.Type(kTop, "lsvResult", "select 3");
-    user_.Answer(kTop, "Rename...");
-    user_.Type(kRename, "txtNewCaption", "Dee");
-    user_.Answer(kRename, "OK");
+    for (const auto& [row, caption] : c.renames) {
+      user_.Type(kTop, "lsvResult", std::string("select ") + row);
+      user_.Answer(kTop, "Rename...");
+      user_.Type(kRename, "txtNewCaption", caption);
+      user_.Answer(kRename, "OK");
+    }
     if (std::string(c.refill) == "Delete...") {
-      user_.Type(kTop, "lsvResult", "select 1");
+      user_.Type(kTop, "lsvResult", std::string("select ") + c.deleted);
       user_.Answer(kTop, "Delete...");
       user_.Answer("Kovelin Organizer - Delete Tab", "Yes");
     } else {
