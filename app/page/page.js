@@ -90,6 +90,20 @@
 
   // ---- the window ----
 
+  // A named picture (pictures/NAME.png) drawn in `box`, which is marked "shown" while it is;
+  // without a name, or where the page is not served that picture (a snapshot), the box stays as
+  // it is. What loaded or failed once is remembered, so a redraw neither flickers nor asks again.
+  const pictureLoaded = new Map();
+  function showPicture(box, name) {
+    if (!name || pictureLoaded.get(name) === false) return box;
+    const image = el("img", { src: "pictures/" + encodeURIComponent(name) + ".png", alt: "", draggable: "false" });
+    image.addEventListener("load", () => { pictureLoaded.set(name, true); box.classList.add("shown"); });
+    image.addEventListener("error", () => { pictureLoaded.set(name, false); image.remove(); box.classList.remove("shown"); });
+    if (pictureLoaded.get(name)) box.classList.add("shown");
+    box.prepend(image);
+    return box;
+  }
+
   function render(keepFocus) {
     const app = document.getElementById("app");
     const focus = rememberFocus();
@@ -154,8 +168,8 @@
       return el("button", { class: "cb", disabled: !control.enabled, "data-caption": plain(control.caption),
         onclick: (e) => openLocalMenu(e, control.controls) }, plain(control.caption) + " \u25be");
     }
-    return el("button", { class: "cb" + (control.down ? " down" : ""), disabled: !control.enabled,
-      "data-caption": plain(control.caption), onclick: () => send("click", control.caption) }, plain(control.caption));
+    return showPicture(el("button", { class: "cb" + (control.down ? " down" : ""), disabled: !control.enabled,
+      "data-caption": plain(control.caption), onclick: () => send("click", control.caption) }, plain(control.caption)), control.picture);
   }
 
   // A command bar's pop-up opens in the page; its items are clicked by caption like any control.
@@ -254,12 +268,12 @@
       control.append(box);
     });
     tabs.picAll.forEach((picture, i) => {
-      if (picture.visible) control.append(el("div", { class: "pic all" + i, "data-role": "showall", title: picture.tooltip || "Show all",
-        style: { left: picture.left + "px", top: picture.top + "px" }, onclick: () => send("showall") }));
+      if (picture.visible) control.append(showPicture(el("div", { class: "pic all" + i, "data-role": "showall", title: picture.tooltip || "Show all",
+        style: { left: picture.left + "px", top: picture.top + "px" }, onclick: () => send("showall") }), picture.picture));
     });
-    if (tabs.picMNU.visible) control.append(el("div", { class: "pic mnu", "data-role": "folder-menu", title: tabs.picMNU.tooltip || "Menu",
+    if (tabs.picMNU.visible) control.append(showPicture(el("div", { class: "pic mnu", "data-role": "folder-menu", title: tabs.picMNU.tooltip || "Menu",
       style: { left: tabs.picMNU.left + "px", top: tabs.picMNU.top + "px" },
-      onclick: (e) => { menuAt = { x: e.clientX, y: e.clientY }; send("folder-menu"); } }));
+      onclick: (e) => { menuAt = { x: e.clientX, y: e.clientY }; send("folder-menu"); } }), tabs.picMNU.picture));
     for (const [edge, style] of [["edge-top", { left: 0, top: 0, width: "100%", height: "24px" }],
                                  ["edge-bottom", { left: 0, bottom: 0, width: "100%", height: "24px" }],
                                  ["edge-left", { left: 0, top: 0, width: "24px", height: "100%" }],
@@ -472,6 +486,10 @@
     if (window.kind === "form") {
       stackControls(window.controls, title, active, busy, body, buttons);
     } else if (window.kind === "box") {
+      // The box's icon beside its text, as a message box draws it.
+      const icon = window.picture ? showPicture(el("div", { class: "boxicon", "data-role": "icon" }), window.picture) : null;
+      body.classList.toggle("with-icon", !!icon);
+      if (icon) body.append(icon);
       body.append(el("div", { class: "text" }, window.text));
       for (const button of window.buttons) buttons.append(el("button", { "data-button": button, disabled: !active, onclick: () => answer(button) }, button));
     } else if (window.kind === "file") {
@@ -540,19 +558,9 @@
   }
 
   // A picture control shows its picture where the page is served one, else a light frame of
-  // its size. What loaded or failed once is remembered, so redrawing neither flickers nor asks
-  // again.
-  const pictureLoaded = new Map();
+  // its size.
   function pictureBox(c) {
-    const box = el("div", { class: "picbox", "data-control": c.name, title: c.tooltip || null });
-    const name = c.picture || "";
-    if (!name || pictureLoaded.get(name) === false) return box;
-    const image = el("img", { src: "pictures/" + encodeURIComponent(name) + ".png", alt: "", draggable: "false" });
-    image.addEventListener("load", () => { pictureLoaded.set(name, true); box.classList.add("shown"); });
-    image.addEventListener("error", () => { pictureLoaded.set(name, false); image.remove(); box.classList.remove("shown"); });
-    if (pictureLoaded.get(name)) box.classList.add("shown");
-    box.append(image);
-    return box;
+    return showPicture(el("div", { class: "picbox", "data-control": c.name, title: c.tooltip || null }), c.picture);
   }
 
   // One step of an up-down: the value it would move to, kept within Min..Max.

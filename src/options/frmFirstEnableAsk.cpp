@@ -25,6 +25,7 @@ frmFirstEnableAsk::frmFirstEnableAsk() : Form("Kovelin Organizer - Activation") 
   cmdNoToAll.Caption = "No to All";
   cmdCancel.Caption = "Cancel";
   cmdHelp.Caption = "Help";
+  picLogo.Picture = "LOGO";
   cmdYes.Click = [this] { Answer(6); };
   cmdNo.Click = [this] { Answer(7); };
   cmdNoToAll.Click = [this] { Answer(2); };

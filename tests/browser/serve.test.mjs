@@ -414,6 +414,25 @@ test("the tab menu's rename and folder options dialogs are drawn from their layo
   await noWindows();
 });
 
+test("the tab bar, the command bar and a message box show the pictures the page is served", async () => {
+  // Each named picture is a loaded image, no plain square standing in for it.
+  const loaded = (selector) => page.waitForFunction((s) => {
+    const image = document.querySelector(s);
+    return !!image && image.complete && image.naturalWidth > 0;
+  }, selector, { timeout: 15000 });
+  await loaded("[data-role=showall] img");
+  await loaded("[data-role=folder-menu] img");
+  await loaded("button.cb[data-caption=Tabs] img");
+  await page.locator(".tab[data-bar=top][data-tab='2']").click({ button: "right" });
+  await page.locator("[data-role=popup] .mi", { hasText: "Delete" }).click();
+  const confirm = await waitForWindow("Delete Tab");
+  await loaded(".dialog [data-role=icon] img");
+  const clip = await confirm.boundingBox();
+  await page.screenshot({ path: path.join(artifacts, "dialog-delete-tab.png"), clip });
+  await confirm.locator("button[data-button=No]").click();
+  await noWindows();
+});
+
 test("a snapshot is drawn by the page's own code, its tabs where the layout puts them", async () => {
   const folder = mkdtempSync(path.join(tmpdir(), "kovelin-snapshot-"));
   const file = path.join(artifacts, "snapshot.html");
