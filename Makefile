@@ -35,7 +35,7 @@ test-sanitize: deps
 # add-in is also built for 32-bit Windows, the bitness of the mail clients that load it; its
 # registration and loading tests run under Wine's 32-bit side when it is installed (wine32:i386).
 test-windows:
-	@./tools/install-deps.sh mingw-w64 wine wine64 googletest dpkg-dev nlohmann-json3-dev
+	@./tools/install-deps.sh mingw-w64 wine wine64 googletest dpkg-dev nlohmann-json3-dev xvfb xauth
 	cmake --preset windows
 	cmake --build --preset windows
 	cmake --preset windows32

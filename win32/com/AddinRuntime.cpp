@@ -21,19 +21,21 @@
 #include "os/OsServices.h"
 #include "user/ScriptedUser.h"
 #include "win32/Win32Services.h"
+#include "win32/dialogs/ResourcePictures.h"
+#include "win32/dialogs/Win32ModalDriver.h"
 #include "win32/host/DispatchHost.h"
 
 namespace kov::win32 {
 namespace {
 
-// The add-in's dialogs have no Win32 rendering yet, so its modal windows are answered by the
-// scripted user: the answers come from the file the KOVELIN_SCRIPTED_USER environment variable
-// names, one `answer "TITLE" BUTTON` or `type "TITLE" CONTROL TEXT` a line, as in scenarios, and
-// what the person would have seen is appended to that file's name plus ".transcript". Without
-// the variable every window is dismissed, which the add-in takes as its Cancel.
-void LoadAnswers(substitute::ScriptedUser& user) {
+// The add-in's windows are real dialogs a person answers. A test host may instead have them
+// answered by the scripted user: the answers come from the file the KOVELIN_SCRIPTED_USER
+// environment variable names, one `answer "TITLE" BUTTON` or `type "TITLE" CONTROL TEXT` a line,
+// as in scenarios, and what the person would have seen is appended to that file's name plus
+// ".transcript". True when the variable names a file of answers.
+bool LoadAnswers(substitute::ScriptedUser& user) {
   const char* path = std::getenv("KOVELIN_SCRIPTED_USER");
-  if (path == nullptr || *path == 0) return;
+  if (path == nullptr || *path == 0) return false;
   const std::string transcript = std::string(path) + ".transcript";
   user.Transcript = [transcript](const std::string& text) {
     std::ofstream(transcript, std::ios::app) << text << "\n";
@@ -66,6 +68,7 @@ void LoadAnswers(substitute::ScriptedUser& user) {
       user.Type(title, control, last());
     }
   }
+  return true;
 }
 
 // An object of another COM server by its ProgID, as CreateObject makes it; Nothing when the class
@@ -141,6 +144,8 @@ struct Runtime {
   MessageLoop loop{clock};
   host::ClassRegistry classes;
   substitute::ScriptedUser user;
+  ResourcePictures pictures;
+  Win32ModalDriver person{{}, &pictures};
   ProcessState state;
   std::unique_ptr<ScopedProcessState> installed;
 
@@ -151,12 +156,12 @@ struct Runtime {
       classes.Register(progId, [id = std::string(progId)] { return CreateKovelinObject(id); });
     }
     classes.SetFallback(ForeignClass);
-    LoadAnswers(user);
+    const bool scripted = LoadAnswers(user);
     os::InstallOs(&services);
     host::InstallClassRegistry(&classes);
     loop.SetPlatformPump(PumpClientMessages);
     MessageLoop::Install(&loop);
-    forms::InstallModalDriver(&user);
+    forms::InstallModalDriver(scripted ? static_cast<forms::ModalDriver*>(&user) : &person);
     installed = std::make_unique<ScopedProcessState>(state);
   }
 };

@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "base/ComError.h"
+#include "win32/WideText.h"
 #include "win32/host/VariantBridge.h"
 
 namespace kov::win32 {
@@ -21,16 +22,6 @@ constexpr int32_t kObjectDoesNotSupport = 438;
 constexpr int32_t kArgumentNotOptional = 449;
 constexpr int32_t kWrongNumberOfArguments = 450;
 
-std::string ToUtf8(const wchar_t* text, UINT length) {
-  if (text == nullptr || length == 0) return "";
-  const int bytes =
-      WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string result(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), result.data(), bytes, nullptr,
-                      nullptr);
-  return result;
-}
-
 }  // namespace
 
 long ModuleUsers() { return gModuleUsers; }
@@ -42,21 +33,8 @@ std::string FromBstr(BSTR text) { return ToUtf8(text, text != nullptr ? SysStrin
 std::string GuidText(REFGUID guid) {
   wchar_t wide[64] = {};
   const int chars = StringFromGUID2(guid, wide, 64);
-  return chars > 1 ? ToUtf8(wide, static_cast<UINT>(chars - 1)) : "";
+  return chars > 1 ? ToUtf8(wide, static_cast<size_t>(chars - 1)) : "";
 }
-
-namespace {
-
-std::wstring ToWide(const std::string& utf8) {
-  if (utf8.empty()) return L"";
-  const int chars =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring result(static_cast<size_t>(chars), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), result.data(), chars);
-  return result;
-}
-
-}  // namespace
 
 BSTR ToBstr(const std::string& utf8) {
   const std::wstring wide = ToWide(utf8);

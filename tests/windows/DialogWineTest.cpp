@@ -1,0 +1,293 @@
+// The add-in's dialogs as real windows: a person's clicks, typing and keys reach the toolkit's
+// events, the toolkit's changes reach the window, message boxes and file dialogs are the system's,
+// and every dialog is drawn (a screenshot of each goes to the artifacts folder). Needs a desktop:
+// run-under-wine.sh runs it on a virtual X server.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "WindowRobot.h"
+#include "forms/Controls.h"
+#include "forms/ListView.h"
+#include "options/frmFirstEnableAsk.h"
+#include "options/frmOptions.h"
+#include "options/frmPredefinedWords.h"
+#include "options/frmProperties.h"
+#include "options/frmRename.h"
+#include "options/frmTabManage.h"
+#include "os/HtmlHelpApi.h"
+#include "os/OsServices.h"
+#include "win32/Win32Services.h"
+#include "win32/dialogs/FormWindow.h"
+#include "win32/dialogs/ResourcePictures.h"
+#include "win32/dialogs/Win32ModalDriver.h"
+
+namespace kov {
+namespace {
+
+using namespace testing;
+
+struct SampleForm : forms::Form {
+  SampleForm() : Form("Sample Dialog") {
+    DialogWidth = 220;
+    DialogHeight = 150;
+    lblName.Caption = "&Name:";
+    lblName.Bounds = {7, 9, 30, 8};
+    txtName.Bounds = {40, 7, 173, 14};
+    chkKeep.Caption = "&Keep the old name";
+    chkKeep.Bounds = {7, 26, 100, 10};
+    optFirst.Caption = "&First";
+    optFirst.Bounds = {110, 26, 45, 10};
+    optSecond.Caption = "&Second";
+    optSecond.Bounds = {160, 26, 53, 10};
+    lstRows.Bounds = {7, 40, 100, 50};
+    for (const char* row : {"Anna", "Bruno", "Carla"}) lstRows.AddItem(row);
+    lvwTabs.Bounds = {113, 40, 100, 50};
+    lvwTabs.ColumnHeaders = {"Tab", "Items"};
+    lvwTabs.Add(0, "", "Open");
+    lvwTabs.Item(1).SubItems = {"12"};
+    prgWork.Bounds = {7, 96, 206, 10};
+    prgWork.Value = 40;
+    cmdAdd.Caption = "&Add";
+    cmdAdd.ToolTipText = "Adds a row";
+    cmdAdd.Bounds = {7, 129, 50, 14};
+    cmdAdd.Click = [this] {
+      lstRows.AddItem("Dora");
+      chkKeep.Enabled = false;
+    };
+    cmdOK.Caption = "OK";
+    cmdOK.Default = true;
+    cmdOK.Bounds = {109, 129, 50, 14};
+    cmdOK.Click = [this] {
+      answer = "OK";
+      Unload();
+    };
+    cmdCancel.Caption = "Cancel";
+    cmdCancel.Cancel = true;
+    cmdCancel.Bounds = {163, 129, 50, 14};
+    cmdCancel.Click = [this] {
+      answer = "Cancel";
+      Unload();
+    };
+  }
+  void Form_QueryUnload() override { answer = "frame"; }
+
+  forms::Label lblName{this, "lblName"};
+  forms::TextBox txtName{this, "txtName"};
+  forms::CheckBox chkKeep{this, "chkKeep"};
+  forms::OptionButton optFirst{this, "optFirst", 1};
+  forms::OptionButton optSecond{this, "optSecond", 1};
+  forms::ListBox lstRows{this, "lstRows"};
+  forms::ListView lvwTabs{this, "lvwTabs"};
+  forms::ProgressBar prgWork{this, "prgWork"};
+  forms::Button cmdAdd{this, "cmdAdd"};
+  forms::Button cmdOK{this, "cmdOK"};
+  forms::Button cmdCancel{this, "cmdCancel"};
+  std::string answer;
+};
+
+class RecordingHelp : public os::HtmlHelpApi {
+ public:
+  int32_t Call(int32_t, const std::string& file, uint32_t command,
+               const os::HhData& data) override {
+    const auto* context = std::get_if<std::uintptr_t>(&data);
+    calls.push_back(file + " " + std::to_string(command) + " " +
+                    std::to_string(context != nullptr ? *context : 0));
+    return 0;
+  }
+  std::vector<std::string> calls;
+};
+
+class DialogWineTest : public ::testing::Test {
+ protected:
+  DialogWineTest() {
+    services_.htmlHelp = &help_;
+    os::InstallOs(&services_);
+  }
+  ~DialogWineTest() override {
+    if (person_.joinable()) person_.join();
+  }
+
+  // The person acts from a thread of their own while this one runs the dialog.
+  void Meanwhile(std::function<void()> act) { person_ = std::thread(std::move(act)); }
+  void Done() {
+    if (person_.joinable()) person_.join();
+  }
+
+  win32::Win32Os os_;
+  os::OsServices services_ = os_.Services();
+  RecordingHelp help_;
+  win32::ResourcePictures pictures_;
+  win32::Win32ModalDriver driver_{{}, &pictures_};
+  forms::ScopedModalDriver installed_{driver_};
+  std::thread person_;
+};
+
+TEST_F(DialogWineTest, APersonsActionsReachTheFormAndItsChangesReachTheWindow) {
+  SampleForm form;
+  struct Seen {
+    bool shown = false;
+    int rowsAfterAdd = 0;
+    bool keepEnabledAfterAdd = true;
+    bool screenshot = false;
+  } seen;
+  Meanwhile([&seen] {
+    HWND dialog = AwaitWindow("Sample Dialog");
+    seen.shown = dialog != nullptr;
+    if (dialog == nullptr) return;
+    TypeInto(ChildOfClass(dialog, "Edit"), "Anna Berger");
+    Click(ChildByText(dialog, "Keep the old name"));
+    Click(ChildByText(dialog, "Second"));
+    SelectRow(ChildOfClass(dialog, "ListBox"), 2);
+    Click(ChildByText(dialog, "Add"));
+    HWND list = ChildOfClass(dialog, "ListBox");
+    seen.rowsAfterAdd = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    seen.keepEnabledAfterAdd = IsWindowEnabled(ChildByText(dialog, "Keep the old name")) != FALSE;
+    seen.screenshot = SaveScreenshot(dialog, "win32-sample-dialog");
+    Click(ChildByText(dialog, "OK"));
+    AwaitGone(dialog);
+  });
+  form.ShowModal();
+  Done();
+  EXPECT_TRUE(seen.shown);
+  EXPECT_EQ(form.answer, "OK");
+  EXPECT_EQ(form.txtName.Text(), "Anna Berger");
+  EXPECT_EQ(form.chkKeep.Value(), 1);
+  EXPECT_TRUE(form.optSecond.Value());
+  EXPECT_FALSE(form.optFirst.Value());
+  EXPECT_EQ(form.lstRows.ListIndex(), 2);
+  EXPECT_EQ(seen.rowsAfterAdd, 4);
+  EXPECT_FALSE(seen.keepEnabledAfterAdd);
+  EXPECT_TRUE(seen.screenshot);
+}
+
+TEST_F(DialogWineTest, EnterEscAndTheFrameCloseTheFormAsTheirButtonsDo) {
+  struct Case {
+    const char* name;
+    std::function<void(HWND dialog)> act;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"Enter", [](HWND d) { PressKey(ChildOfClass(d, "Edit"), VK_RETURN); }, "OK"},
+      {"Esc", [](HWND d) { PressKey(ChildOfClass(d, "Edit"), VK_ESCAPE); }, "Cancel"},
+      {"the frame's close box", [](HWND d) { PostMessageW(d, WM_CLOSE, 0, 0); }, "frame"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleForm form;
+    Meanwhile([&c] {
+      HWND dialog = AwaitWindow("Sample Dialog");
+      if (dialog == nullptr) return;
+      SetFocus(ChildOfClass(dialog, "Edit"));
+      c.act(dialog);
+      if (!AwaitGone(dialog, 3000)) PostMessageW(dialog, WM_CLOSE, 0, 0);
+    });
+    form.ShowModal();
+    Done();
+    EXPECT_EQ(form.answer, c.answer);
+    EXPECT_FALSE(form.IsShown());
+  }
+}
+
+TEST_F(DialogWineTest, AMessageBoxAnswersWithItsButtonAndItsHelpOpensTheTopic) {
+  std::string text;
+  Meanwhile([&text] {
+    HWND box = AwaitWindow("Kovelin Organizer - Delete Tab");
+    if (box == nullptr) return;
+    text = TextOf(GetDlgItem(box, 0xFFFF));
+    SaveScreenshot(box, "win32-message-box");
+    // Windows' Help button and F1 both come to the box as WM_HELP (Wine's button does nothing).
+    HELPINFO help{};
+    help.cbSize = sizeof help;
+    help.iContextType = HELPINFO_WINDOW;
+    help.hItemHandle = GetDlgItem(box, IDHELP);
+    SendMessageW(box, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    Click(GetDlgItem(box, IDNO));
+  });
+  const int32_t answer =
+      forms::MsgBox("Do you want to remove Tab \"Open\"?",
+                    forms::vbYesNo | forms::vbQuestion | forms::vbMsgBoxHelpButton,
+                    "Kovelin Organizer - Delete Tab", "Kovelin.chm", 2010);
+  Done();
+  EXPECT_EQ(answer, forms::vbNo);
+  EXPECT_EQ(text, "Do you want to remove Tab \"Open\"?");
+  EXPECT_EQ(help_.calls, std::vector<std::string>{"Kovelin.chm 15 2010"});
+}
+
+TEST_F(DialogWineTest, AFileDialogCancelledChoosesNothing) {
+  bool shown = false;
+  Meanwhile([&shown] {
+    HWND dialog = AwaitWindow("Import Tab Settings");
+    shown = dialog != nullptr;
+    if (dialog != nullptr) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  forms::FileDialogRequest request;
+  request.title = "Import Tab Settings";
+  request.filter = "Settings (*.cfg)|*.cfg";
+  request.flags = forms::cdlOFNFileMustExist | forms::cdlOFNHideReadOnly;
+  const std::optional<std::string> chosen = driver_.FileDialog(request);
+  Done();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(chosen.has_value());
+}
+
+// Every dialog of the add-in drawn from its layout: each control inside the dialog and a picture
+// that is not blank.
+TEST_F(DialogWineTest, EveryDialogIsDrawnFromItsLayout) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<forms::Form>()> make;
+  };
+  const Case cases[] = {
+      {"first-entry-prompt", [] { return std::make_unique<frmFirstEnableAsk>(); }},
+      {"general-options", [] { return std::make_unique<frmOptions>(); }},
+      {"rename", [] { return std::make_unique<frmRename>(); }},
+      {"manage-tab-bar", [] { return std::make_unique<frmTabManage>(); }},
+      {"keyword-lists", [] { return std::make_unique<frmPredefinedWords>(); }},
+      {"properties", [] { return std::make_unique<frmProperties>(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<forms::Form> form = c.make();
+    win32::FormWindow window(*form, nullptr, &pictures_);
+    ASSERT_NE(window.Handle(), nullptr);
+    ShowWindow(window.Handle(), SW_SHOW);
+    bool saved = false;
+    Meanwhile([&saved, &c, &window] {
+      saved = SaveScreenshot(window.Handle(), std::string("win32-") + c.name);
+      PostMessageW(window.Handle(), WM_NULL, 0, 0);
+    });
+    // This thread paints while the person looks.
+    const DWORD until = GetTickCount() + 1500;
+    MSG message;
+    while (GetTickCount() < until) {
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+      Sleep(20);
+    }
+    Done();
+    EXPECT_TRUE(saved);
+    RECT client{};
+    GetClientRect(window.Handle(), &client);
+    for (HWND child = GetWindow(window.Handle(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      if (!IsWindowVisible(child)) continue;
+      RECT at{};
+      GetWindowRect(child, &at);
+      MapWindowPoints(nullptr, window.Handle(), reinterpret_cast<POINT*>(&at), 2);
+      EXPECT_TRUE(at.left >= 0 && at.top >= 0 && at.right <= client.right &&
+                  at.bottom <= client.bottom)
+          << TextOf(child) << " lies outside its dialog";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kov

@@ -1,0 +1,34 @@
+// The person at the desktop, played from a test's second thread against real windows: it finds a
+// window by its caption, reads its controls and acts on them through window messages, as a click
+// or a key press reaches them, while the dialog's own thread runs its modal loop.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace kov::testing {
+
+// A visible top-level window of this process with that caption, waited for; null when none came.
+HWND AwaitWindow(const std::string& caption, int timeoutMs = 10000);
+// True once the window is gone.
+bool AwaitGone(HWND window, int timeoutMs = 10000);
+// A child window whose text, without its "&" marks, is `text`; null when there is none.
+HWND ChildByText(HWND parent, const std::string& text);
+// The n-th child of a window class ("Edit", "ListBox", "SysListView32"), in creation order.
+HWND ChildOfClass(HWND parent, const std::string& className, int n = 0);
+std::string TextOf(HWND window);
+// A button clicked, as the button tells its dialog.
+void Click(HWND button);
+// An edit box's text replaced, as typing does.
+void TypeInto(HWND edit, const std::string& text);
+// A list box's row selected, as a click on it does.
+void SelectRow(HWND listBox, int index);
+// A key pressed while the control has the keyboard.
+void PressKey(HWND control, WPARAM key);
+// The window as it is on the screen, saved as a PNG into the artifacts folder (the environment
+// variable KOVELIN_ARTIFACTS, else the current folder). False when the picture is blank (one
+// colour, or next to it) or cannot be saved.
+bool SaveScreenshot(HWND window, const std::string& name);
+
+}  // namespace kov::testing

@@ -1,0 +1,65 @@
+// A form of the toolkit as a real dialog window: the standard Windows controls placed at the
+// form's layout (dialog units, the dialog font), kept in step with the toolkit's controls both
+// ways. A person's click, typing or pick raises the same toolkit event a script's does; after
+// every event, and on a timer while the add-in works inside a handler, the window is redrawn from
+// the toolkit's state, which stays the only truth.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kov::forms {
+class Control;
+class Form;
+}  // namespace kov::forms
+
+namespace kov::win32 {
+
+class PictureSource;
+
+class FormWindow {
+ public:
+  // Creates the window (hidden) owned by `owner`, which may be null.
+  FormWindow(forms::Form& form, HWND owner, const PictureSource* pictures);
+  ~FormWindow();
+  FormWindow(const FormWindow&) = delete;
+  FormWindow& operator=(const FormWindow&) = delete;
+
+  HWND Handle() const { return dialog_; }
+  // Brings the window up to date with the toolkit's controls.
+  void Refresh();
+
+  // The control ids the windows get: the first control's, then one more for each.
+  static constexpr int kFirstControlId = 1000;
+
+ private:
+  struct Bound;
+
+  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void CreateControls();
+  void CreateControl(forms::Control& control, int offsetX, int offsetY);
+  void AddToolTip(HWND window, const std::string& text);
+  Bound* ById(int id);
+  // Runs a person's action on the toolkit, then redraws; nothing it raises leaves the window.
+  template <typename Action>
+  void Act(Action&& action);
+  void OnCommand(int id, int code);
+  LRESULT OnNotify(const NMHDR& header);
+  void RefreshControl(Bound& bound);
+
+  forms::Form& form_;
+  const PictureSource* pictures_;
+  HWND dialog_ = nullptr;
+  HWND toolTips_ = nullptr;
+  HFONT font_ = nullptr;
+  // True while the window is written from the toolkit: the notifications that causes are not a
+  // person's actions.
+  bool refreshing_ = false;
+  std::vector<std::unique_ptr<Bound>> bound_;
+};
+
+}  // namespace kov::win32
