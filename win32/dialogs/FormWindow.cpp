@@ -130,6 +130,15 @@ INT_PTR CALLBACK FormWindow::DialogProc(HWND dialog, UINT message, WPARAM wParam
 }
 
 INT_PTR FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Nothing may unwind through the system's frames of the window procedure.
+  try {
+    return HandleMessage(message, wParam, lParam);
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+INT_PTR FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));

@@ -40,6 +40,7 @@ class FormWindow {
 
   static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
   void CreateControl(forms::Control& control, int offsetX, int offsetY);
   void AddToolTip(HWND window, const std::string& text);
