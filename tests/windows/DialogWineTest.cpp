@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -258,14 +259,14 @@ TEST_F(DialogWineTest, EveryDialogIsDrawnFromItsLayout) {
     ASSERT_NE(window.Handle(), nullptr);
     ShowWindow(window.Handle(), SW_SHOW);
     bool saved = false;
-    Meanwhile([&saved, &c, &window] {
+    std::atomic<bool> looked{false};
+    Meanwhile([&saved, &looked, &c, &window] {
       saved = SaveScreenshot(window.Handle(), std::string("win32-") + c.name);
-      PostMessageW(window.Handle(), WM_NULL, 0, 0);
+      looked = true;
     });
     // This thread paints while the person looks.
-    const DWORD until = GetTickCount() + 1500;
     MSG message;
-    while (GetTickCount() < until) {
+    while (!looked) {
       while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
         DispatchMessageW(&message);

@@ -5,19 +5,11 @@
 #include <vector>
 
 #include "PngFile.h"
+#include "forms/Control.h"
 #include "win32/WideText.h"
 
 namespace kov::testing {
 namespace {
-
-std::string WithoutMarks(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) ++i;
-    out += text[i];
-  }
-  return out;
-}
 
 struct Search {
   std::wstring caption;
@@ -76,7 +68,8 @@ bool AwaitGone(HWND window, int timeoutMs) {
 
 HWND ChildByText(HWND parent, const std::string& text) {
   for (HWND child : Children(parent)) {
-    if (WithoutMarks(win32::WindowText(child)) == WithoutMarks(text)) return child;
+    if (forms::WithoutAccelerator(win32::WindowText(child)) == forms::WithoutAccelerator(text))
+      return child;
   }
   return nullptr;
 }

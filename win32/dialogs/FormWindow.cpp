@@ -90,10 +90,13 @@ struct FormWindow::Bound {
 
 FormWindow::FormWindow(forms::Form& form, HWND owner, const PictureSource* pictures)
     : form_(form), pictures_(pictures) {
-  INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS |
-                                                   ICC_UPDOWN_CLASS | ICC_BAR_CLASSES |
-                                                   ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&classes);
+  static const bool registered = [] {
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS |
+                                                     ICC_UPDOWN_CLASS | ICC_BAR_CLASSES |
+                                                     ICC_STANDARD_CLASSES};
+    return InitCommonControlsEx(&classes) != FALSE;
+  }();
+  (void)registered;
   int width = 0;
   int height = 0;
   FrameSize(form, width, height);
@@ -254,16 +257,31 @@ void FormWindow::CreateControl(forms::Control& control, int offsetX, int offsetY
     DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP;
     if (list.Checkboxes) extended |= LVS_EX_CHECKBOXES;
     SendMessageW(bound->window, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
-    // The first column takes what the others leave; the scroll bar keeps its room.
+    // Every column as wide as its header (the first also holds the check box); the second, where
+    // the lists show their captions, takes what the others leave, the scroll bar keeping its room.
     const int columns = static_cast<int>(list.ColumnHeaders.size());
+    std::vector<std::wstring> headers;
+    std::vector<int> widths;
+    for (const std::string& header : list.ColumnHeaders) {
+      headers.push_back(ToWide(header));
+      widths.push_back(
+          static_cast<int>(SendMessageW(bound->window, LVM_GETSTRINGWIDTHW, 0,
+                                        reinterpret_cast<LPARAM>(headers.back().c_str()))) +
+          16);
+    }
+    if (columns > 0 && list.Checkboxes) widths[0] += GetSystemMetrics(SM_CXSMICON);
     const int usable = (rect.right - rect.left) - GetSystemMetrics(SM_CXVSCROLL) - 4;
-    const int other = columns > 1 ? usable / (columns + 1) : 0;
+    const int stretched = columns > 1 ? 1 : 0;
+    int others = 0;
+    for (int i = 0; i < columns; ++i) others += i == stretched ? 0 : widths[static_cast<size_t>(i)];
+    if (columns > 0) {
+      widths[stretched] = std::max(widths[static_cast<size_t>(stretched)], usable - others);
+    }
     for (int i = 0; i < columns; ++i) {
-      std::wstring header = ToWide(list.ColumnHeaders[static_cast<size_t>(i)]);
       LVCOLUMNW column{};
       column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-      column.pszText = header.data();
-      column.cx = i == 0 ? usable - other * (columns - 1) : other;
+      column.pszText = headers[static_cast<size_t>(i)].data();
+      column.cx = widths[static_cast<size_t>(i)];
       column.iSubItem = i;
       SendMessageW(bound->window, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i),
                    reinterpret_cast<LPARAM>(&column));
