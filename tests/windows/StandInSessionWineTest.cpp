@@ -23,11 +23,8 @@
 #include "ProcessClasses.h"
 #include "SessionFiles.h"
 #include "StandInAutomation.h"
-#include "host/Cdo.h"
-#include "host/ClassRegistry.h"
+#include "StandInSession.h"
 #include "outlook/OutlookStandIn.h"
-#include "outlook/SampleStore.h"
-#include "outlook/StandInCdo.h"
 #include "outlook/StandInCommandBars.h"
 
 namespace {
@@ -39,12 +36,6 @@ using kov::wintest::FolderSetting;
 using kov::wintest::Logged;
 using kov::wintest::ProgramFolder;
 using kov::wintest::ReadAll;
-
-// Class ids of the test's own, used only inside its process.
-constexpr GUID kSessionClass = {
-    0x6b1f0e31, 0x3c55, 0x4d1a, {0x9e, 0x10, 0x51, 0x7a, 0x2b, 0x63, 0x01, 0xd1}};
-constexpr GUID kSafeItemClass = {
-    0x6b1f0e32, 0x3c55, 0x4d1a, {0x9e, 0x10, 0x51, 0x7a, 0x2b, 0x63, 0x01, 0xd2}};
 
 // The person's answers, in the order the windows come: "No" for Tasks; "Cancel" for the Inbox
 // (ask again next time) and the wizard that "Tab&s" opens there cancelled; "Yes" for Projects and
@@ -102,27 +93,12 @@ LRESULT CALLBACK Pings::Procedure(HWND window, UINT message, WPARAM w, LPARAM l)
   return 0;
 }
 
-class StandInSessionWine : public ::testing::Test {
+class StandInSessionWine : public kov::wintest::StandInSession {
  protected:
   void SetUp() override {
-    CoInitialize(nullptr);
-    standIn_.RegisterClasses(classes_);
-    automation_.emplace(standIn_);
-    // The messaging components are the stand-in's own, so the add-in's settings land in its
-    // store as on Linux.
-    processClasses_.emplace();
-    for (const auto& [progId, standInProgId, clsid] :
-         {std::tuple{"MAPI.Session", kov::outlook::kCdoProgId, kSessionClass},
-          std::tuple{"Redemption.SafeMailItem", "Redemption.SafeMailItem", kSafeItemClass}}) {
-      processClasses_->Register(progId, clsid, [this, made = std::string(standInProgId)] {
-        gPings.Post();
-        return automation_->Face(classes_.CreateObject(made));
-      });
-    }
-    ASSERT_TRUE(dll_.Loaded()) << dll_.Path();
-    ASSERT_EQ(dll_.Call("DllRegisterServer"), S_OK);
-    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Zenquor");  // a first start for this user
-    std::remove(makerLog_.c_str());
+    OnForeignObject = [] { gPings.Post(); };
+    StandInSession::SetUp();
+    if (HasFatalFailure()) return;
     std::ofstream(answers_, std::ios::binary) << kAnswers;
     std::remove(transcript_.c_str());
     _putenv_s("KOVELIN_SCRIPTED_USER", answers_.c_str());
@@ -139,42 +115,14 @@ class StandInSessionWine : public ::testing::Test {
     if (HasFailure()) std::cout << "What the person saw:\n" << ReadAll(transcript_);
     DestroyWindow(gPings.window);
     gPings = Pings{};
-    dll_.Call("DllUnregisterServer");
-    processClasses_.reset();
-    automation_.reset();
-    CoUninitialize();
+    StandInSession::TearDown();
   }
   bool Saw(const std::string& text, kov::wintest::MailClient& client) {
     return client.PumpUntil([&] { return ReadAll(transcript_).find(text) != std::string::npos; });
   }
-  // Every hidden message of the folder, as the stand-in's messaging library keeps them.
-  std::string HiddenText(const kov::host::FolderPtr& folder) {
-    auto session = kov::host::CreateObjectAs<kov::host::CdoSession>(kov::outlook::kCdoProgId);
-    session->Logon("", "", false, false, 0);
-    auto messages = session->GetFolder(folder->EntryID(), folder->StoreID())->HiddenMessages();
-    auto reader = kov::host::CreateObjectAs<kov::host::SafeMailItem>("Redemption.SafeMailItem");
-    std::string all;
-    for (auto message = messages->GetFirst(); message; message = messages->GetNext()) {
-      reader->SetItem(message);
-      all += message->Subject() + "\n" + reader->Body() + "\n";
-    }
-    return all;
-  }
-  kov::host::FolderPtr Folder(const std::string& name) {
-    return standIn_.FolderByPath("\\\\Personal Folders\\" + name);
-  }
 
-  const std::string folder_ = ProgramFolder();
   const std::string answers_ = folder_ + "\\stand-in-answers.txt";
   const std::string transcript_ = answers_ + ".transcript";
-  // The maker's library keeps its log in the folder the add-in gives it: the DLL's own.
-  const std::string makerLog_ = folder_ + "/LibZenquor.log";
-  const kov::wintest::KovelinDll dll_;
-  OutlookStandIn standIn_{kov::outlook::BuildSampleStore(), {}};
-  kov::host::ClassRegistry classes_;
-  kov::host::ScopedClassRegistry scopedClasses_{classes_};
-  std::optional<kov::wintest::StandInAutomation> automation_;
-  std::optional<kov::wintest::ProcessClasses> processClasses_;  // after CoInitialize
 };
 
 TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {

@@ -74,6 +74,19 @@ HWND ChildByText(HWND parent, const std::string& text) {
   return nullptr;
 }
 
+HWND AwaitVisibleChild(HWND parent, const std::string& prefix, const std::string& other,
+                       int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    for (HWND child : Children(parent)) {
+      if (!IsWindowVisible(child)) continue;
+      const std::string text = win32::WindowText(child);
+      if (text.rfind(prefix, 0) == 0 && text != other) return child;
+    }
+    Sleep(50);
+  }
+  return nullptr;
+}
+
 HWND ChildOfClass(HWND parent, const std::string& className, int n) {
   for (HWND child : Children(parent)) {
     wchar_t name[64] = {};
@@ -86,6 +99,12 @@ HWND ChildOfClass(HWND parent, const std::string& className, int n) {
 std::string TextOf(HWND window) { return win32::WindowText(window); }
 
 void Click(HWND button) { Notify(button, BN_CLICKED); }
+
+void ClickAndGoOn(HWND button) {
+  PostMessageW(GetParent(button), WM_COMMAND,
+               MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(button)), BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
+}
 
 void TypeInto(HWND edit, const std::string& text) {
   SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(win32::ToWide(text).c_str()));

@@ -15,11 +15,18 @@ HWND AwaitWindow(const std::string& caption, int timeoutMs = 10000);
 bool AwaitGone(HWND window, int timeoutMs = 10000);
 // A child window whose text, without its "&" marks, is `text`; null when there is none.
 HWND ChildByText(HWND parent, const std::string& text);
+// A visible child window whose text starts with `prefix` and is not `other`, waited for; null when
+// none came.
+HWND AwaitVisibleChild(HWND parent, const std::string& prefix, const std::string& other = "",
+                       int timeoutMs = 10000);
 // The n-th child of a window class ("Edit", "ListBox", "SysListView32"), in creation order.
 HWND ChildOfClass(HWND parent, const std::string& className, int n = 0);
 std::string TextOf(HWND window);
-// A button clicked, as the button tells its dialog.
+// A button clicked, as the button tells its dialog; returns once its handler has run.
 void Click(HWND button);
+// The same click, not waited for: its handler may open a window of its own and wait for the
+// person there.
+void ClickAndGoOn(HWND button);
 // An edit box's text replaced, as typing does.
 void TypeInto(HWND edit, const std::string& text);
 // A list box's row selected, as a click on it does.

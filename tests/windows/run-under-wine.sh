@@ -59,7 +59,7 @@ for test in base_tests contract_tests larkspan_wine_tests module_wine_tests com_
   fi
 done
 
-# The dialogs as real windows need a desktop: a virtual X server of their own, with the Wine
+# The dialogs as real windows need a desktop: a virtual X server for each program, with the Wine
 # session restarted on it. Their screenshots go to tests/windows/artifacts.
 artifacts="$(cd "$(dirname "$0")" && pwd)/artifacts"
 mkdir -p "$artifacts"
@@ -68,14 +68,16 @@ windows_artifacts="$(winepath -w "$artifacts" 2>/dev/null)"
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
 wineserver -k >/dev/null 2>&1 || true
 wineserver -w >/dev/null 2>&1 || true
-echo "== dialog_wine_tests (Wine, Xvfb)"
-if ! KOVELIN_ARTIFACTS="$windows_artifacts" \
-  xvfb-run -a -s "-screen 0 1280x1024x24" wine "$bin/dialog_wine_tests.exe"; then
-  echo "!! dialog_wine_tests failed under Wine"
-  status=1
-fi
-wineserver -k >/dev/null 2>&1 || true
-wineserver -w >/dev/null 2>&1 || true
+for test in dialog_wine_tests window_session_wine_tests; do
+  echo "== $test (Wine, Xvfb)"
+  if ! KOVELIN_ARTIFACTS="$windows_artifacts" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" wine "$bin/$test.exe"; then
+    echo "!! $test failed under Wine"
+    status=1
+  fi
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+done
 
 echo "== regsvr32 /u Kovelin.dll (Wine)"
 if wine regsvr32 /u /s "$bin/Kovelin.dll" && ! wine reg query "$addin" >/dev/null 2>&1; then

@@ -1,0 +1,95 @@
+// The add-in inside Kovelin.dll against the Outlook stand-in, its dialogs real windows: a person
+// at the desktop (a second thread of the test, acting through window messages) enters Projects
+// for the first time, answers "Yes" to the first-entry prompt and walks the wizard through every
+// step to Finish for the Top and Bottom bars. The tabs are saved among the folder's hidden
+// messages as when the scripted user answers. Needs a desktop: run-under-wine.sh runs it on a
+// virtual X server. A screenshot of the prompt and of every wizard step goes to the artifacts.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "MailClient.h"
+#include "StandInSession.h"
+#include "WindowRobot.h"
+
+namespace {
+
+using namespace kov::testing;
+
+constexpr int kPatience = 60000;
+
+// Every step of the wizard for one bar, each looked at, until Finish; false when a step did not
+// come.
+bool WalkBar(const std::string& position, std::string& seen) {
+  HWND wizard =
+      AwaitWindow("Kovelin Organizer - " + position + " Tabs Setup (Projects)", kPatience);
+  if (wizard == nullptr) return false;
+  std::string step;
+  for (int pressed = 0; pressed < 8; ++pressed) {
+    HWND label = AwaitVisibleChild(wizard, "Step ", step, kPatience);
+    if (label == nullptr) return false;
+    step = TextOf(label);
+    seen += step + "\n";
+    SaveScreenshot(wizard, "win32-wizard-" + position + "-" + step.substr(5, 1));
+    HWND next = ChildByText(wizard, "Finish");
+    const bool last = next != nullptr && IsWindowVisible(next);
+    if (!last) next = ChildByText(wizard, "Next>");
+    if (next == nullptr) return false;
+    ClickAndGoOn(next);
+    if (last) return true;
+  }
+  return false;
+}
+
+class WindowSessionWine : public kov::wintest::StandInSession {};
+
+TEST_F(WindowSessionWine, FirstEntryYesThenEveryWizardStepToFinishThroughRealWindows) {
+  standIn_.Application()->AddIns()->Add("Kovelin.dsrBrastow");
+  const auto window = standIn_.OpenExplorer(Folder("Inbox"));
+  kov::wintest::MailClient client(automation_->Application().Get());
+  client.Start();
+  standIn_.ActivateExplorer(window);
+
+  std::string prompt;
+  std::string seen;
+  bool walked = false;
+  std::thread person([&] {
+    HWND ask = AwaitWindow("Kovelin Organizer - Activation", kPatience);
+    if (ask == nullptr) return;
+    prompt = TextOf(AwaitVisibleChild(ask, "Do you want"));
+    SaveScreenshot(ask, "win32-session-first-entry");
+    ClickAndGoOn(ChildByText(ask, "Yes"));
+    HWND wizard = AwaitWindow("Kovelin Organizer - Folder Wizard (Projects)", kPatience);
+    if (wizard == nullptr) return;
+    // The Top and Bottom bars only.
+    for (const char* position : {"Right", "Left"}) {
+      HWND box = ChildByText(wizard, position);
+      if (box != nullptr && SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) Click(box);
+    }
+    SaveScreenshot(wizard, "win32-wizard-start");
+    ClickAndGoOn(ChildByText(wizard, "Next>"));
+    walked = WalkBar("Top", seen) && WalkBar("Bottom", seen);
+  });
+  const auto projects = Folder("Projects");
+  window->SetCurrentFolder(projects);
+  EXPECT_TRUE(client.PumpUntil([&] { return Folder("Projects")->WebViewOn(); }, 4 * kPatience));
+  person.join();
+
+  EXPECT_EQ(prompt.substr(0, prompt.find('\r')),
+            "Do you want to enable Kovelin Organizer for \"Projects\" folder?");
+  EXPECT_TRUE(walked) << seen;
+  for (const char* step : {"Step 1 of 4 for Top Tabs:", "Step 4 of 4 for Bottom Tabs:"}) {
+    EXPECT_NE(seen.find(step), std::string::npos) << step << " in\n" << seen;
+  }
+  const std::string saved = HiddenText(projects);
+  for (const char* tab : {"Carla Olsen", "Elena Dorn", "Hugo Zimmer", "Anna Albrecht"}) {
+    EXPECT_NE(saved.find(tab), std::string::npos) << tab << " in\n" << saved;
+  }
+  standIn_.CloseExplorer(window);
+  client.Quit();
+}
+
+}  // namespace
