@@ -81,16 +81,21 @@ PageServer::PageServer(PageBackend& backend, std::string pageFolder, std::string
         response.status = 500;
         response.set_content(Error("the request failed: " + what), "application/json");
       });
-  const auto file = [this](const std::string& name, const std::string& type) {
-    return [this, name, type](const httplib::Request&, httplib::Response& response) {
-      std::string text;
-      if (!ReadFile(pageFolder_ + "/" + name, text)) {
-        response.status = 500;
-        response.set_content(Error("the page file " + name + " is missing"), "application/json");
-        return;
-      }
-      response.set_header("Cache-Control", "no-store");
-      response.set_content(text, type);
+  // A file of the page folder, never cached; when it cannot be read, `status` and `error`.
+  const auto serve = [this](const std::string& name, const std::string& type, int status,
+                            const std::string& error, httplib::Response& response) {
+    std::string bytes;
+    if (!ReadFile(pageFolder_ + "/" + name, bytes)) {
+      response.status = status;
+      response.set_content(Error(error), "application/json");
+      return;
+    }
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(bytes, type);
+  };
+  const auto file = [serve](const std::string& name, const std::string& type) {
+    return [serve, name, type](const httplib::Request&, httplib::Response& response) {
+      serve(name, type, 500, "the page file " + name + " is missing", response);
     };
   };
   server.Get("/", [this, file](const httplib::Request& request, httplib::Response& response) {
@@ -103,17 +108,11 @@ PageServer::PageServer(PageBackend& backend, std::string pageFolder, std::string
   server.Get("/page.css", file("page.css", "text/css; charset=utf-8"));
   // The pictures of forms, tab bar, message boxes and command bars. A name is letters, digits
   // and "_" only, so that no request reaches a file outside the pictures folder.
-  server.Get(R"(/pictures/([A-Za-z0-9_]{1,64})\.png)", [this](const httplib::Request& request,
-                                                              httplib::Response& response) {
-    std::string bytes;
-    if (!ReadFile(pageFolder_ + "/pictures/" + request.matches[1].str() + ".png", bytes)) {
-      response.status = 404;
-      response.set_content(Error("no such picture"), "application/json");
-      return;
-    }
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(bytes, "image/png");
-  });
+  server.Get(R"(/pictures/([A-Za-z0-9_]{1,64})\.png)",
+             [serve](const httplib::Request& request, httplib::Response& response) {
+               serve("pictures/" + request.matches[1].str() + ".png", "image/png", 404,
+                     "no such picture", response);
+             });
   server.Get("/api/state", [this](const httplib::Request&, httplib::Response& response) {
     response.set_header("Cache-Control", "no-store");
     response.set_content(backend_.State(), "application/json");

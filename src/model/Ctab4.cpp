@@ -93,11 +93,7 @@ bool Ctab4::SaveSettings(FolderSettings& MyFolderSettings, bool boolWithPassedSe
   }
 }
 
-void Ctab4::GetSettings() {
-  for (int16_t position = 0; position < 4; ++position) {
-    tabs_[position] = GetMySettings(folder_, position);
-  }
-}
+void Ctab4::GetSettings() { tabs_ = GetAllMySettings(folder_); }
 
 void Ctab4::ConvertFilters(const host::FolderPtr& NewFolder) {
   const std::string& sent = G().gstrSentItems;

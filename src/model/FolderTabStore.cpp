@@ -370,62 +370,59 @@ struct StoredBar {
   std::string filters;
 };
 
-// What a position holds: the three texts of one save (see ChooseSave), or empty texts when it
-// reads as never saved. A failure is logged as GetKeySetting's: the header then reads as empty,
-// and the captions and filters both read as empty when either of them fails, so that no tab is
-// ever read without its own filter.
-StoredBar ReadPosition(const Storage& storage, int16_t index) {
-  const std::string key = PositionKey(storage, index);
+// What each of the positions `indexes` holds, the folder's messages listed once for all: the
+// three texts of one save (see ChooseSave), or empty texts when a position reads as never saved.
+// A failure is logged as GetKeySetting's, once for each position: the header then reads as
+// empty, and the captions and filters both read as empty when either of them fails, so that no
+// tab is ever read without its own filter.
+std::vector<StoredBar> ReadPositions(const Storage& storage, const std::vector<int16_t>& indexes) {
+  const auto wanted = [&indexes](int16_t position) {
+    return std::find(indexes.begin(), indexes.end(), position) != indexes.end();
+  };
   int step = 1;
   std::string folderName;
   std::vector<PositionMessage> found;
-  std::optional<Choice> save;
+  std::vector<std::optional<Choice>> saves;
   try {
     folderName = storage.folder->Name();
     step = 2;
     found = ListPositions(kSettingsSubject + storage.prefix, storage.folder);
-    ReadBodies(found, folderName, [&](const auto& stored) { return stored.position == index; });
+    ReadBodies(found, folderName, [&](const auto& stored) { return wanted(stored.position); });
     // Whether a save of several positions stands shows in the other positions' headers.
     const bool spans = std::any_of(found.begin(), found.end(), [&](const auto& stored) {
-      return stored.mark && stored.mark->positions.find_first_not_of(
-                                static_cast<char>('0' + index)) != std::string::npos;
+      return stored.mark &&
+             std::any_of(stored.mark->positions.begin(), stored.mark->positions.end(),
+                         [&](char digit) { return !wanted(static_cast<int16_t>(digit - '0')); });
     });
     if (spans) {
       ReadBodies(found, folderName, [](const auto& stored) { return stored.part == kHeader; });
     }
-    save = ChooseSave(found, index);
+    for (const int16_t index : indexes) saves.push_back(ChooseSave(found, index));
   } catch (...) {
-    HandleError(G().gobjLib.get(), GetKeySettingLog(step, key, folderName));
-    return {};
+    for (const int16_t index : indexes) {
+      HandleError(G().gobjLib.get(),
+                  GetKeySettingLog(step, PositionKey(storage, index), folderName));
+    }
+    return std::vector<StoredBar>(indexes.size());
   }
-  if (!save) return {};
-  StoredBar bar;
-  if (save->header->read) bar.header = SplitHeader(save->header->body).plain;
-  if (save->captions->read && save->filters->read) {
-    bar.captions = save->captions->body;
-    bar.filters = save->filters->body;
+  std::vector<StoredBar> bars(indexes.size());
+  for (size_t i = 0; i < indexes.size(); ++i) {
+    const std::optional<Choice>& save = saves[i];
+    if (!save) continue;
+    if (save->header->read) bars[i].header = SplitHeader(save->header->body).plain;
+    if (save->captions->read && save->filters->read) {
+      bars[i].captions = save->captions->body;
+      bars[i].filters = save->filters->body;
+    }
   }
-  return bar;
+  return bars;
 }
 
-}  // namespace
-
-std::string SettingsPrefix(const host::FolderPtr& Folder) {
-  if (Folder->DefaultItemType() != host::olContactItem) return "";
-  return Replace(Folder->Name(), " ", "") + "Contacts";
-}
-
-CTabPtr GetMySettings(const host::FolderPtr& Folder, int16_t Index) {
-  int step = 0;
+// The bar a position's stored texts describe; null on failure (logged as GetMySettings').
+CTabPtr BarOf(const host::FolderPtr& Folder, int16_t Index, const FolderSettings& settings,
+              StoredBar stored) {
+  int step = 4;
   try {
-    step = 1;
-    if (G().ReselectInProgress) return nullptr;
-    step = 2;
-    const Storage storage = OpenStorage(Folder);
-    step = 3;
-    const FolderSettings settings = GetFolderCommonSettings(Folder->EntryID());
-    step = 4;
-    StoredBar stored = ReadPosition(storage, Index);
     std::string header = std::move(stored.header);
     if (header.empty()) {
       header =
@@ -442,6 +439,46 @@ CTabPtr GetMySettings(const host::FolderPtr& Folder, int16_t Index) {
     HandleError(G().gobjLib.get(), "GetMySettings, Line:" + std::to_string(step));
     return nullptr;
   }
+}
+
+// The bars of the positions `indexes`, each null when the folder is being reselected or on
+// failure. What every position shares (the storage, the folder's settings, its stored messages)
+// is read once.
+std::vector<CTabPtr> ReadBars(const host::FolderPtr& Folder, const std::vector<int16_t>& indexes) {
+  std::vector<CTabPtr> bars(indexes.size());
+  int step = 0;
+  try {
+    step = 1;
+    if (G().ReselectInProgress) return bars;
+    step = 2;
+    const Storage storage = OpenStorage(Folder);
+    step = 3;
+    const FolderSettings settings = GetFolderCommonSettings(Folder->EntryID());
+    step = 4;
+    std::vector<StoredBar> stored = ReadPositions(storage, indexes);
+    for (size_t i = 0; i < indexes.size(); ++i) {
+      bars[i] = BarOf(Folder, indexes[i], settings, std::move(stored[i]));
+    }
+  } catch (...) {
+    HandleError(G().gobjLib.get(), "GetMySettings, Line:" + std::to_string(step));
+  }
+  return bars;
+}
+
+}  // namespace
+
+std::string SettingsPrefix(const host::FolderPtr& Folder) {
+  if (Folder->DefaultItemType() != host::olContactItem) return "";
+  return Replace(Folder->Name(), " ", "") + "Contacts";
+}
+
+CTabPtr GetMySettings(const host::FolderPtr& Folder, int16_t Index) {
+  return ReadBars(Folder, {Index}).front();
+}
+
+std::array<CTabPtr, 4> GetAllMySettings(const host::FolderPtr& Folder) {
+  const std::vector<CTabPtr> read = ReadBars(Folder, {0, 1, 2, 3});
+  return {read[0], read[1], read[2], read[3]};
 }
 
 CTabPtr RestoreMySettingsFromString(int16_t Index, const FolderSettings& settings,

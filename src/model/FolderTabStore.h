@@ -9,6 +9,7 @@
 // them in.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,8 @@ inline constexpr const char* kSettingsSubject = "Kovelin Organizer";
 // never saved. A failure reading a body is
 // logged as GetKeySetting's; the captions and filters then both read as empty (no tabs).
 CTabPtr GetMySettings(const host::FolderPtr& Folder, int16_t Index);
+// GetMySettings for the four positions, the folder's stored messages read once for all.
+std::array<CTabPtr, 4> GetAllMySettings(const host::FolderPtr& Folder);
 CTabPtr RestoreMySettingsFromString(int16_t Index, const FolderSettings& settings,
                                     const std::string& header, const std::string& captions,
                                     const std::string& filters);

@@ -51,12 +51,10 @@ BrastowOptions::BrastowOptions() : Form("Kovelin Organizer") {
   fraTabs.Caption = "Tab Bars";
   // The bars by the names the management dialog's titles give them.
   static const char* kBars[4] = {"Upper Tab Bar", "Right Tab Bar", "Lower Tab Bar", "Left Tab Bar"};
-  static const char* kTips[4] = {"Enable Upper Tab Bar", "Enable Right Tab Bar",
-                                 "Enable Lower Tab Bar", "Enable Left Tab Bar"};
   for (int i = 0; i < 4; ++i) {
     lblTabBar[i].Caption = kBars[i];
     chkTabEnabled[i].Caption = "Enabled";
-    chkTabEnabled[i].ToolTipText = kTips[i];
+    chkTabEnabled[i].ToolTipText = std::string("Enable ") + kBars[i];
     chkTabEnabled[i].Click = Guarded("Options.chkTabEnabled_Click", [this, i] {
       if (guard_) return;
       SetDirty();

@@ -170,7 +170,8 @@ void CWizard::AddResult(std::string& value, const std::string& filter, int32_t r
     // A tab the bar already has is no sighting and leaves the filter as it was found.
     if (rank != ExistingRank && row->FilterTemplate.find("#%") != std::string::npos) {
       const std::string pattern = FilterValue(found);
-      if (pattern != row->FilterPattern) {
+      // A repeat in other letter case leaves the pattern as it is: patterns match without case.
+      if (!TextEquals(pattern, row->FilterPattern)) {
         const auto merged = MergePatterns(row->FilterPattern, pattern, value);
         if (merged && *merged != row->FilterPattern) {
           row->FilterPattern = *merged;

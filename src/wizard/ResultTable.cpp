@@ -51,6 +51,7 @@ void ResultTable::Forget(const ResultRow* row) {
   const auto entry = byValue_.find(key);
   if (entry == byValue_.end() || entry->second != row) return;
   byValue_.erase(entry);
+  if (!sharing_) return;
   // A row renamed to share this Value is found from now on, the one that took it first; an
   // unlisted row never is.
   for (const auto& other : rows_) {
@@ -69,7 +70,7 @@ void ResultTable::Rename(int64_t id, const std::string& value) {
   if (holder != byValue_.end() && holder->second != row) {
     throw ComError::Vb(vberr::KeyAlreadyInCollection);
   }
-  Forget(row);
+  if (Key(row->Value) != key) Forget(row);  // another spelling keeps its place
   row->Value = value;
   byValue_[key] = row;
 }
@@ -80,7 +81,7 @@ void ResultTable::RenameSharing(int64_t id, const std::string& value) {
   const std::string key = Key(value);
   if (Key(row->Value) != key) Forget(row);  // another spelling keeps its place
   row->Value = value;
-  byValue_.try_emplace(key, row);
+  if (!byValue_.try_emplace(key, row).second) sharing_ = true;
 }
 
 bool ResultTable::Remove(int64_t id) {
@@ -98,6 +99,7 @@ void ResultTable::Clear() {
   rows_.clear();
   byValue_.clear();
   unlisted_.clear();
+  sharing_ = false;
 }
 
 std::vector<ResultRow*> ResultTable::Rows() {

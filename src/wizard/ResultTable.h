@@ -81,6 +81,9 @@ class ResultTable {
   std::vector<std::unique_ptr<ResultRow>> rows_;
   std::unordered_map<std::string, ResultRow*> byValue_;
   std::unordered_set<const ResultRow*> unlisted_;
+  // Whether a rename has made two listed rows share a Value; until then none can take over a
+  // Value that goes.
+  bool sharing_ = false;
   int64_t nextId_ = 1;
 };
 
