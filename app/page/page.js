@@ -580,19 +580,16 @@
       disabled: !active || !c.enabled, title: c.tooltip || null, onclick: () => send("answer", title, plain(c.caption) || c.name) },
       el("span", { class: "cap" }, plain(c.caption) || c.name)),
     checkbox: (c, title, active) => el("label", { class: "chk" + (c.enabled ? "" : " disabled"), "data-control": c.name, title: c.tooltip || null },
-      el("input", { type: "checkbox", checked: c.value === 1, disabled: !active || !c.enabled,
-        onchange: (e) => send("type", title, c.name, e.target.checked ? "1" : "0") }), el("span", { class: "cap" }, plain(c.caption))),
+      checkInput(c, title, active), el("span", { class: "cap" }, plain(c.caption))),
     option: (c, title, active) => el("label", { class: "chk" + (c.enabled ? "" : " disabled"), "data-control": c.name, title: c.tooltip || null },
-      el("input", { type: "radio", name: title + "/" + c.group, checked: c.value, disabled: !active || !c.enabled,
-        onchange: () => send("type", title, c.name, "1") }), el("span", { class: "cap" }, plain(c.caption))),
+      radioInput(c, title, active), el("span", { class: "cap" }, plain(c.caption))),
     textbox: (c, title, active) => el("div", { class: "edit", "data-control": c.name, title: c.tooltip || null },
       c.multiline
         ? textarea(c, title, active)
-        : el("input", { type: "text", value: c.text, "data-key": title + "/" + c.name, disabled: !active || !c.enabled,
-          onchange: (e) => send("type", title, c.name, e.target.value) })),
+        : textInput(c, title, active)),
     listbox: (c, title, active) => el("select", { class: "lst", size: Math.max(c.items.length, 2), "data-control": c.name, disabled: !active || !c.enabled,
       title: c.tooltip || null, onchange: (e) => send("type", title, c.name, e.target.value) },
-      c.items.map((item, i) => el("option", { value: item, selected: i === c.index }, item))),
+      listOptions(c)),
     // The rows scroll inside the list's fixed box, under column headers that stay in view.
     listview: (c, title, active) => {
       const table = RENDERERS.listview(c, title, active);
@@ -617,6 +614,15 @@
       el("div", { class: "tstrip-page" })),
   };
 
+  // The inputs both renderers share.
+  const checkInput = (c, title, active) => el("input", { type: "checkbox", checked: c.value === 1, disabled: !active || !c.enabled,
+    onchange: (e) => send("type", title, c.name, e.target.checked ? "1" : "0") });
+  const radioInput = (c, title, active) => el("input", { type: "radio", name: title + "/" + c.group, checked: c.value,
+    disabled: !active || !c.enabled, onchange: () => send("type", title, c.name, "1") });
+  const textInput = (c, title, active) => el("input", { type: "text", value: c.text, "data-key": title + "/" + c.name,
+    disabled: !active || !c.enabled, onchange: (e) => send("type", title, c.name, e.target.value) });
+  const listOptions = (c) => c.items.map((item, i) => el("option", { value: item, selected: i === c.index }, item));
+
   function textarea(c, title, active) {
     const node = el("textarea", { rows: 8, cols: 40, "data-key": title + "/" + c.name, disabled: !active || !c.enabled,
       onchange: (e) => send("type", title, c.name, e.target.value.replace(/\r?\n/g, "\\r\\n")) });
@@ -635,20 +641,17 @@
     button: (c, title, active) => el("button", { class: c.default ? "default" : null, "data-button": plain(c.caption) || c.name,
       disabled: !active || !c.enabled, title: c.tooltip || null, onclick: () => send("answer", title, plain(c.caption) || c.name) }, plain(c.caption) || c.name),
     checkbox: (c, title, active) => el("label", { "data-control": c.name, title: c.tooltip || null },
-      el("input", { type: "checkbox", checked: c.value === 1, disabled: !active || !c.enabled,
-        onchange: (e) => send("type", title, c.name, e.target.checked ? "1" : "0") }), " ", plain(c.caption)),
+      checkInput(c, title, active), " ", plain(c.caption)),
     option: (c, title, active) => el("label", { "data-control": c.name, title: c.tooltip || null },
-      el("input", { type: "radio", name: title + "/" + c.group, checked: c.value, disabled: !active || !c.enabled,
-        onchange: () => send("type", title, c.name, "1") }), " ", plain(c.caption)),
+      radioInput(c, title, active), " ", plain(c.caption)),
     // A multi-line box sends its line breaks as \r\n, as a script types them.
     textbox: (c, title, active) => el("label", { "data-control": c.name }, (c.caption ? plain(c.caption) + " " : ""),
       c.multiline
         ? textarea(c, title, active)
-        : el("input", { type: "text", value: c.text, "data-key": title + "/" + c.name, disabled: !active || !c.enabled,
-          onchange: (e) => send("type", title, c.name, e.target.value) })),
+        : textInput(c, title, active)),
     listbox: (c, title, active) => el("select", { size: Math.min(Math.max(c.items.length, 2), 8), "data-control": c.name, disabled: !active || !c.enabled,
       onchange: (e) => send("type", title, c.name, e.target.value) },
-      c.items.map((item, i) => el("option", { value: item, selected: i === c.index }, item))),
+      listOptions(c)),
     // An up-down's name is the program's, not the person's: only a caption of its own is shown.
     updown: (c, title, active) => el("label", { "data-control": c.name }, c.caption ? plain(c.caption) + " " : null,
       el("input", { type: "number", min: c.min, max: c.max, value: c.value, disabled: !active || !c.enabled, "data-key": title + "/" + c.name,

@@ -45,16 +45,15 @@ void frmWizard::LayOut() {
   }
 
   // Every step after the first opens with its step line and the text that explains it.
-  int y = kMargin;
   for (forms::Label* steps : {&lblSteps1, &lblSteps2, &lblSteps3, &lblSteps4}) {
-    steps->Bounds = {kLeft, y, kAreaWidth, kLine};
+    steps->Bounds = {kLeft, kMargin, kAreaWidth, kLine};
   }
-  const int textTop = y + kLine + kGap;
+  const int textTop = kMargin + kLine + kGap;
 
   // Step 0: the greeting (a long folder name takes a second line), what the wizard can do, and
   // the bars to set up, listed under their question.
   lblCommon.Bounds = {kLeft, kMargin, kAreaWidth, Lines(2)};
-  y = kMargin + Lines(2) + kGroup;
+  int y = kMargin + Lines(2) + kGroup;
   // Three lines and the line break after the last; the long second one wraps.
   lblExplain.Bounds = {kLeft, y, kAreaWidth, Lines(5)};
   y += Lines(5) + kGroup;
