@@ -1,8 +1,8 @@
 // A user's session with the add-in inside Kovelin.dll: the mail client loads it at start-up with
 // its dispatch-exposed object model and the messaging components installed, the person enters a
 // folder, answers the first-entry prompt, turns tabs on with the "Tab&s" button, and quits. The
-// add-in's modal windows are answered by a script given to the DLL; the add-in keeps its state
-// for the life of the process, as in the client, so the session is one story.
+// add-in's windows are answered by a person at the desktop, played from a script; the add-in keeps
+// its state for the life of the process, as in the client, so the session is one story.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "FakeMailHost.h"
 #include "FakeMessaging.h"
 #include "MailClient.h"
+#include "ScriptedPerson.h"
 #include "SessionFiles.h"
 
 namespace {
@@ -28,8 +29,6 @@ using kov::wintest::FakeAutomation;
 using kov::wintest::FakeMailHost;
 using kov::wintest::FolderSetting;
 using kov::wintest::Logged;
-using kov::wintest::ProgramFolder;
-using kov::wintest::ReadAll;
 
 std::vector<std::string> Tags(const FakeMailHost& host) {
   std::vector<std::string> tags;
@@ -41,18 +40,16 @@ std::vector<std::string> Tags(const FakeMailHost& host) {
 
 TEST(AddinScenarioWine, StartEnterAFolderTurnTabsOnAndQuit) {
   CoInitialize(nullptr);
-  const std::string folder = ProgramFolder();
   const kov::wintest::KovelinDll dll;
   ASSERT_TRUE(dll.Loaded()) << dll.Path();
   ASSERT_EQ(dll.Call("DllRegisterServer"), S_OK);
   RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Zenquor");  // a first start for this user
-  const std::string answers = folder + "\\scenario-answers.txt";
-  const std::string transcript = answers + ".transcript";
-  std::ofstream(answers, std::ios::binary)
-      << "answer \"Kovelin Organizer - Activation\" No\n"
-      << "answer \"Kovelin Organizer - Folder Wizard (Inbox)\" Cancel\n";
-  std::remove(transcript.c_str());
-  _putenv_s("KOVELIN_SCRIPTED_USER", answers.c_str());
+  // "No" for Tasks; in the Inbox the prompt comes over the wizard "Tab&s" opened: "Cancel" to
+  // both.
+  kov::testing::ScriptedPerson person(
+      "answer \"Kovelin Organizer - Activation\" No\n"
+      "answer \"Kovelin Organizer - Activation\" Cancel\n"
+      "answer \"Kovelin Organizer - Folder Wizard (Inbox)\" Cancel\n");
 
   kov::wintest::FakeMessaging messaging;
   FakeMailHost host;
@@ -75,8 +72,8 @@ TEST(AddinScenarioWine, StartEnterAFolderTurnTabsOnAndQuit) {
     // Entering a folder the first time asks; "No" is written for that folder.
     EXPECT_TRUE(host.SwitchTo("Tasks"));
     EXPECT_TRUE(client.PumpUntil([&] {
-      return ReadAll(transcript).find("\"Tasks\" folder?") != std::string::npos;
-    })) << ReadAll(transcript);
+      return person.Transcript().find("\"Tasks\" folder?") != std::string::npos;
+    })) << person.Transcript();
     EXPECT_TRUE(client.PumpUntil([] { return FolderSetting("EID-TasksQuick") == "0"; }))
         << FolderSetting("EID-TasksQuick");
 
@@ -122,7 +119,8 @@ TEST(AddinScenarioWine, StartEnterAFolderTurnTabsOnAndQuit) {
     EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnBeginShutdown 00000000"));
     EXPECT_TRUE(Logged(client.Log(), "Kovelin.dsrBrastow OnDisconnection 00000000"));
   }
-  if (::testing::Test::HasFailure()) std::cout << "What the person saw:\n" << ReadAll(transcript);
+  EXPECT_EQ(person.Finish(), "");
+  if (::testing::Test::HasFailure()) std::cout << "What the person saw:\n" << person.Transcript();
   dll.Call("DllUnregisterServer");
   CoUninitialize();
 }

@@ -1,7 +1,7 @@
 // The add-in inside Kovelin.dll, loaded by the mail client as at a user's start-up: the client
 // reads the add-in key, creates the connection by ProgID and connects it with an Application
 // that it exposes through IDispatch, with type information and connection points. The add-in's
-// modal windows are answered by a script given to the DLL.
+// windows are answered by a person at the desktop, played from a script.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include "FakeMailHost.h"
 #include "MailClient.h"
+#include "ScriptedPerson.h"
 #include "SessionFiles.h"
 
 namespace {
@@ -23,8 +24,6 @@ using kov::win32::Dispatch;
 using kov::wintest::FakeAutomation;
 using kov::wintest::FakeMailHost;
 using kov::wintest::Logged;
-using kov::wintest::ProgramFolder;
-using kov::wintest::ReadAll;
 
 class AddinWine : public ::testing::Test {
  protected:
@@ -37,21 +36,13 @@ class AddinWine : public ::testing::Test {
     dll_.Call("DllUnregisterServer");
     CoUninitialize();
   }
-  // The answers the DLL's scripted user reads, and the file it writes what it showed to.
-  std::string Script(const std::string& lines) {
-    const std::string path = ProgramFolder() + "\\answers.txt";
-    std::ofstream(path, std::ios::binary) << lines;
-    std::remove((path + ".transcript").c_str());
-    _putenv_s("KOVELIN_SCRIPTED_USER", path.c_str());
-    return path + ".transcript";
-  }
   const kov::wintest::KovelinDll dll_;
 };
 
 // Without the messaging library's session and the safe mail item the add-in cannot keep tabs:
 // it says so once, publishes itself all the same, and leaves the window's bars alone.
 TEST_F(AddinWine, StartUpWithoutTheMessagingComponentsSaysSoAndAddsNothing) {
-  const std::string transcript = Script("answer \"Kovelin Organizer warning\" OK\n");
+  kov::testing::ScriptedPerson person("answer \"Kovelin Organizer warning\" OK\n");
   FakeMailHost host;
   {
     kov::wintest::MailClient client(host.application.Get());
@@ -61,9 +52,9 @@ TEST_F(AddinWine, StartUpWithoutTheMessagingComponentsSaysSoAndAddsNothing) {
     AutoValue published = FakeMailHost::Prop(host.addIn, "object");
     ASSERT_EQ(published.GetKind(), AutoValue::Kind::Object);
     EXPECT_FALSE(published.AsObject().IsNothing());
-    EXPECT_NE(ReadAll(transcript).find("Some necessary components are missing or corrupted."),
+    EXPECT_NE(person.Transcript().find("Some necessary components are missing or corrupted."),
               std::string::npos)
-        << ReadAll(transcript);
+        << person.Transcript();
     EXPECT_TRUE(host.controls->empty());
     // Other programs reach the add-in's own method through the published object.
     EXPECT_NO_THROW(published.AsObject().Call("CreateTimerTerminate"));
@@ -83,6 +74,7 @@ TEST_F(AddinWine, StartUpWithoutTheMessagingComponentsSaysSoAndAddsNothing) {
     sink = Dispatch();
     EXPECT_EQ(dll_.Call("DllCanUnloadNow"), S_OK);
   }
+  EXPECT_EQ(person.Finish(), "") << person.Transcript();
   // The add-in let go of the client's events.
   EXPECT_FALSE(FakeAutomation::Of(host.explorers).HasSink());
   EXPECT_FALSE(FakeAutomation::Of(host.explorer).HasSink());

@@ -21,6 +21,7 @@
 
 #include "MailClient.h"
 #include "ProcessClasses.h"
+#include "ScriptedPerson.h"
 #include "SessionFiles.h"
 #include "StandInAutomation.h"
 #include "StandInSession.h"
@@ -37,10 +38,10 @@ using kov::wintest::Logged;
 using kov::wintest::ProgramFolder;
 using kov::wintest::ReadAll;
 
-// The person's answers, in the order the windows come: "No" for Tasks; "Cancel" for the Inbox
-// (ask again next time) and the wizard that "Tab&s" opens there cancelled; "Yes" for Projects and
-// its wizard walked to the end, the Top bar from the four most frequent senders (read from each
-// mail through the safe mail item), the Bottom bar with its default list.
+// The person's answers, played against the add-in's windows in the order they come: "No" for Tasks;
+// "Cancel" for the Inbox (ask again next time) and the wizard that "Tab&s" opens there cancelled;
+// "Yes" for Projects and its wizard walked to the end, the Top bar from the four most frequent
+// senders (read from each mail through the safe mail item), the Bottom bar with its default list.
 constexpr const char* kAnswers =
     "answer \"Kovelin Organizer - Activation\" No\n"
     "answer \"Kovelin Organizer - Activation\" Cancel\n"
@@ -99,9 +100,7 @@ class StandInSessionWine : public kov::wintest::StandInSession {
     OnForeignObject = [] { gPings.Post(); };
     StandInSession::SetUp();
     if (HasFatalFailure()) return;
-    std::ofstream(answers_, std::ios::binary) << kAnswers;
-    std::remove(transcript_.c_str());
-    _putenv_s("KOVELIN_SCRIPTED_USER", answers_.c_str());
+    person_.emplace(kAnswers);
     WNDCLASSA pingClass{};
     pingClass.lpfnWndProc = &Pings::Procedure;
     pingClass.hInstance = GetModuleHandleA(nullptr);
@@ -112,17 +111,19 @@ class StandInSessionWine : public kov::wintest::StandInSession {
                                     nullptr, pingClass.hInstance, nullptr);
   }
   void TearDown() override {
-    if (HasFailure()) std::cout << "What the person saw:\n" << ReadAll(transcript_);
+    if (person_) {
+      EXPECT_EQ(person_->Finish(), "");
+      if (HasFailure()) std::cout << "What the person saw:\n" << person_->Transcript();
+    }
     DestroyWindow(gPings.window);
     gPings = Pings{};
     StandInSession::TearDown();
   }
   bool Saw(const std::string& text, kov::wintest::MailClient& client) {
-    return client.PumpUntil([&] { return ReadAll(transcript_).find(text) != std::string::npos; });
+    return client.PumpUntil([&] { return person_->Transcript().find(text) != std::string::npos; });
   }
 
-  const std::string answers_ = folder_ + "\\stand-in-answers.txt";
-  const std::string transcript_ = answers_ + ".transcript";
+  std::optional<kov::testing::ScriptedPerson> person_;
 };
 
 TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
@@ -159,7 +160,7 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     // Entering a folder the first time asks; "No" is written for that folder.
     const auto tasks = Folder("Tasks");
     window->SetCurrentFolder(tasks);
-    EXPECT_TRUE(Saw("\"Tasks\" folder?", client)) << ReadAll(transcript_);
+    EXPECT_TRUE(Saw("\"Tasks\" folder?", client)) << person_->Transcript();
     EXPECT_TRUE(client.PumpUntil([&] { return FolderSetting(tasks->EntryID() + "Quick") == "0"; }))
         << FolderSetting(tasks->EntryID() + "Quick");
 
@@ -168,7 +169,7 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     // the DLL yet, so the stand-in cannot create it).
     const auto inbox = Folder("Inbox");
     window->SetCurrentFolder(inbox);
-    EXPECT_TRUE(Saw("\"Inbox\" folder?", client)) << ReadAll(transcript_);
+    EXPECT_TRUE(Saw("\"Inbox\" folder?", client)) << person_->Transcript();
     tabs->Execute();
     EXPECT_TRUE(client.PumpUntil([&] { return Folder("Inbox")->WebViewOn(); }));
     EXPECT_NE(Folder("Inbox")->WebViewURL().find("KovelinOrganizer.html"), std::string::npos);
@@ -184,9 +185,9 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     // mails over late binding and saves the tabs among the folder's hidden messages.
     const auto projects = Folder("Projects");
     window->SetCurrentFolder(projects);
-    EXPECT_TRUE(Saw("Step 4 of 4 for Bottom Tabs:", client)) << ReadAll(transcript_);
+    EXPECT_TRUE(Saw("Step 4 of 4 for Bottom Tabs:", client)) << person_->Transcript();
     EXPECT_TRUE(client.PumpUntil([&] { return Folder("Projects")->WebViewOn(); }));
-    const std::string transcript = ReadAll(transcript_);
+    const std::string transcript = person_->Transcript();
     for (const char* row : {"Carla Olsen | 6", "Anna Albrecht | 4"}) {
       EXPECT_NE(transcript.find(row), std::string::npos) << row;
     }

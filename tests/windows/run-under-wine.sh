@@ -49,18 +49,9 @@ if [ -n "$bin32" ]; then
   fi
 fi
 
-for test in base_tests contract_tests larkspan_wine_tests module_wine_tests com_server_wine_tests \
-  dispatch_wine_tests event_sink_wine_tests host_backend_wine_tests addin_wine_tests \
-  addin_scenario_wine_tests standin_session_wine_tests; do
-  echo "== $test (Wine)"
-  if ! wine "$bin/$test.exe"; then
-    echo "!! $test failed under Wine"
-    status=1
-  fi
-done
-
-# The dialogs as real windows need a desktop: a virtual X server for each program, with the Wine
-# session restarted on it. Their screenshots go to tests/windows/artifacts.
+# The add-in's windows are real dialogs answered by a person the tests play, so every program runs
+# with a desktop: a virtual X server for each, with the Wine session restarted on it. Screenshots
+# go to tests/windows/artifacts.
 artifacts="$(cd "$(dirname "$0")" && pwd)/artifacts"
 mkdir -p "$artifacts"
 windows_artifacts="$(winepath -w "$artifacts" 2>/dev/null)"
@@ -68,7 +59,9 @@ windows_artifacts="$(winepath -w "$artifacts" 2>/dev/null)"
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
 wineserver -k >/dev/null 2>&1 || true
 wineserver -w >/dev/null 2>&1 || true
-for test in dialog_wine_tests window_session_wine_tests; do
+for test in base_tests contract_tests larkspan_wine_tests module_wine_tests com_server_wine_tests \
+  dispatch_wine_tests event_sink_wine_tests host_backend_wine_tests addin_wine_tests \
+  addin_scenario_wine_tests standin_session_wine_tests dialog_wine_tests window_session_wine_tests; do
   echo "== $test (Wine, Xvfb)"
   if ! KOVELIN_ARTIFACTS="$windows_artifacts" \
     xvfb-run -a -s "-screen 0 1280x1024x24" wine "$bin/$test.exe"; then

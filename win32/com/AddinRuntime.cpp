@@ -4,11 +4,7 @@
 
 #include <objbase.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iomanip>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "addin/ClassFactory.h"
@@ -19,7 +15,6 @@
 #include "forms/ModalDriver.h"
 #include "host/ClassRegistry.h"
 #include "os/OsServices.h"
-#include "user/ScriptedUser.h"
 #include "win32/Win32Services.h"
 #include "win32/dialogs/ResourcePictures.h"
 #include "win32/dialogs/Win32ModalDriver.h"
@@ -27,49 +22,6 @@
 
 namespace kov::win32 {
 namespace {
-
-// The add-in's windows are real dialogs a person answers. A test host may instead have them
-// answered by the scripted user: the answers come from the file the KOVELIN_SCRIPTED_USER
-// environment variable names, one `answer "TITLE" BUTTON` or `type "TITLE" CONTROL TEXT` a line,
-// as in scenarios, and what the person would have seen is appended to that file's name plus
-// ".transcript". True when the variable names a file of answers.
-bool LoadAnswers(substitute::ScriptedUser& user) {
-  const char* path = std::getenv("KOVELIN_SCRIPTED_USER");
-  if (path == nullptr || *path == 0) return false;
-  const std::string transcript = std::string(path) + ".transcript";
-  user.Transcript = [transcript](const std::string& text) {
-    std::ofstream(transcript, std::ios::app) << text << "\n";
-  };
-  user.DescribeAfterEachPress = true;  // as the scenarios' transcripts show each page
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::istringstream words(line);
-    std::string verb;
-    std::string title;
-    words >> verb >> std::quoted(title);
-    // The last word may be quoted, as a scenario writes "Next>" or a text with blanks.
-    const auto last = [&words] {
-      std::string rest;
-      words >> std::ws;
-      if (words.peek() == '"') {
-        words >> std::quoted(rest);
-      } else {
-        std::getline(words, rest);
-      }
-      return rest;
-    };
-    if (verb == "answer") {
-      user.Answer(title, last());
-    } else if (verb == "type") {
-      std::string control;
-      words >> std::quoted(control);
-      user.Type(title, control, last());
-    }
-  }
-  return true;
-}
 
 // An object of another COM server by its ProgID, as CreateObject makes it; Nothing when the class
 // is not registered or will not start.
@@ -143,7 +95,6 @@ struct Runtime {
   RealClock clock;
   MessageLoop loop{clock};
   host::ClassRegistry classes;
-  substitute::ScriptedUser user;
   ResourcePictures pictures;
   Win32ModalDriver person{{}, &pictures};
   ProcessState state;
@@ -156,12 +107,12 @@ struct Runtime {
       classes.Register(progId, [id = std::string(progId)] { return CreateKovelinObject(id); });
     }
     classes.SetFallback(ForeignClass);
-    const bool scripted = LoadAnswers(user);
     os::InstallOs(&services);
     host::InstallClassRegistry(&classes);
     loop.SetPlatformPump(PumpClientMessages);
     MessageLoop::Install(&loop);
-    forms::InstallModalDriver(scripted ? static_cast<forms::ModalDriver*>(&user) : &person);
+    // The add-in's windows are real dialogs a person answers.
+    forms::InstallModalDriver(&person);
     installed = std::make_unique<ScopedProcessState>(state);
   }
 };

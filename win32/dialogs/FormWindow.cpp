@@ -115,6 +115,11 @@ FormWindow::FormWindow(forms::Form& form, HWND owner, const PictureSource* pictu
 }
 
 FormWindow::~FormWindow() {
+  for (const auto& bound : bound_) {
+    const auto atom = static_cast<ATOM>(
+        reinterpret_cast<UINT_PTR>(RemovePropW(bound->window, kControlNameProperty)));
+    if (atom != 0) DeleteAtom(atom);
+  }
   if (dialog_ != nullptr) {
     KillTimer(dialog_, kRefreshTimer);
     SetWindowLongPtrW(dialog_, DWLP_USER, 0);
@@ -249,6 +254,15 @@ void FormWindow::CreateControl(forms::Control& control, int offsetX, int offsetY
                                   ThisModule(), nullptr);
   if (bound->window == nullptr) return;
   SendMessageW(bound->window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  if (const ATOM name = AddAtomW(ToWide(control.Name()).c_str()); name != 0) {
+    SetPropW(bound->window, kControlNameProperty,
+             reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(name)));
+  }
+  // An up-down placed right after its text box is that box's buddy: the arrow keys typed in the
+  // box step it, as in every Windows dialog (the toolkit writes the box's text itself).
+  if (bound->kind == Kind::UpDown && !bound_.empty() && bound_.back()->kind == Kind::TextBox) {
+    SendMessageW(bound->window, UDM_SETBUDDY, reinterpret_cast<WPARAM>(bound_.back()->window), 0);
+  }
   if (bound->kind == Kind::Button && static_cast<forms::Button&>(control).Default) {
     SendMessageW(dialog_, DM_SETDEFID, static_cast<WPARAM>(bound->id), 0);
   }
@@ -318,7 +332,13 @@ void FormWindow::Act(Action&& action) {
     // A refused action (a control the toolkit has disabled meanwhile) or a fault its handler let
     // through: the person sees the window as the toolkit now has it.
   }
-  if (form_.IsShown()) Refresh();
+  if (form_.IsShown()) {
+    Refresh();
+  } else {
+    // Closed: gone from the screen at once, as a dialog ended by its button, while the modal
+    // loop winds down.
+    ShowWindow(dialog_, SW_HIDE);
+  }
 }
 
 void FormWindow::OnCommand(int id, int code) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "win32/WideText.h"
+
 namespace kov::forms {
 class Control;
 class Form;
@@ -34,6 +36,18 @@ class FormWindow {
 
   // The control ids the windows get: the first control's, then one more for each.
   static constexpr int kFirstControlId = 1000;
+  // The window property that holds, as an atom of the process, the form's name for the control
+  // the window shows ("txtCaption", "chkTabEnabled(0)"): the name tools that drive the dialog
+  // (accessibility aids, tests) find a control by, whatever its caption or language.
+  static constexpr const wchar_t* kControlNameProperty = L"Kovelin.ControlName";
+  // The form's name of the control a window of a FormWindow shows; empty for any other window.
+  static std::string ControlName(HWND window) {
+    const auto atom =
+        static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropW(window, kControlNameProperty)));
+    wchar_t name[256] = {};
+    const UINT length = atom != 0 ? GetAtomNameW(atom, name, 256) : 0;
+    return ToUtf8(name, length);
+  }
 
  private:
   struct Bound;
