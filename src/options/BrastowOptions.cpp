@@ -130,7 +130,7 @@ void BrastowOptions::LayOut() {
   fraStored.Bounds = {129, 127, 116, 45};
   ChkSaveLastClick.Bounds = {136, 138, 102, 10};
   cmdSaveSettings.Bounds = {136, 151, 102, 14};
-  cmdPWords.Bounds = {155, 179, 90, 14};
+  cmdPWords.Bounds = {129, 179, 116, 14};
   cmdHelp.Bounds = {195, 197, 50, 14};
 }
 

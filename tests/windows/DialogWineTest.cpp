@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "RecordingHelp.h"
 #include "WindowRobot.h"
 #include "forms/Controls.h"
 #include "forms/ListView.h"
@@ -21,7 +22,6 @@
 #include "options/frmProperties.h"
 #include "options/frmRename.h"
 #include "options/frmTabManage.h"
-#include "os/HtmlHelpApi.h"
 #include "os/OsServices.h"
 #include "win32/Win32Services.h"
 #include "win32/dialogs/FormWindow.h"
@@ -90,18 +90,6 @@ struct SampleForm : forms::Form {
   forms::Button cmdOK{this, "cmdOK"};
   forms::Button cmdCancel{this, "cmdCancel"};
   std::string answer;
-};
-
-class RecordingHelp : public os::HtmlHelpApi {
- public:
-  int32_t Call(int32_t, const std::string& file, uint32_t command,
-               const os::HhData& data) override {
-    const auto* context = std::get_if<std::uintptr_t>(&data);
-    calls.push_back(file + " " + std::to_string(command) + " " +
-                    std::to_string(context != nullptr ? *context : 0));
-    return 0;
-  }
-  std::vector<std::string> calls;
 };
 
 class DialogWineTest : public ::testing::Test {
@@ -237,8 +225,8 @@ TEST_F(DialogWineTest, AFileDialogCancelledChoosesNothing) {
   EXPECT_FALSE(chosen.has_value());
 }
 
-// Every dialog of the add-in drawn from its layout: each control inside the dialog and a picture
-// that is not blank.
+// Every dialog of the add-in drawn from its layout: each control inside the dialog, none over
+// another, no caption clipped in the dialog font, and a picture that is not blank.
 TEST_F(DialogWineTest, EveryDialogIsDrawnFromItsLayout) {
   struct Case {
     const char* name;
@@ -275,18 +263,7 @@ TEST_F(DialogWineTest, EveryDialogIsDrawnFromItsLayout) {
     }
     Done();
     EXPECT_TRUE(saved);
-    RECT client{};
-    GetClientRect(window.Handle(), &client);
-    for (HWND child = GetWindow(window.Handle(), GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-      if (!IsWindowVisible(child)) continue;
-      RECT at{};
-      GetWindowRect(child, &at);
-      MapWindowPoints(nullptr, window.Handle(), reinterpret_cast<POINT*>(&at), 2);
-      EXPECT_TRUE(at.left >= 0 && at.top >= 0 && at.right <= client.right &&
-                  at.bottom <= client.bottom)
-          << TextOf(child) << " lies outside its dialog";
-    }
+    EXPECT_EQ(LayoutFaults(window.Handle()), "");
   }
 }
 

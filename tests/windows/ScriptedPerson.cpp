@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <functional>
 #include <iomanip>
 #include <sstream>
@@ -24,18 +27,6 @@ std::string ClassOf(HWND window) {
   wchar_t name[64] = {};
   GetClassNameW(window, name, 64);
   return win32::ToUtf8(name, wcslen(name));
-}
-
-std::vector<HWND> ChildrenOf(HWND parent) {
-  std::vector<HWND> children;
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM data) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&children));
-  return children;
 }
 
 // The dialogs of this process on the screen: the add-in's forms, message boxes, file dialogs.
@@ -64,7 +55,7 @@ LONG ButtonType(HWND button) { return GetWindowLongW(button, GWL_STYLE) & BS_TYP
 // A control of the window by the form's name for it, else by its caption; visible ones first.
 HWND ControlNamed(HWND window, const std::string& name) {
   HWND hidden = nullptr;
-  for (HWND child : ChildrenOf(window)) {
+  for (HWND child : Controls(window)) {
     if (win32::FormWindow::ControlName(child) != name && !SameCaption(TextOf(child), name)) {
       continue;
     }
@@ -75,7 +66,7 @@ HWND ControlNamed(HWND window, const std::string& name) {
 }
 
 HWND ButtonCaptioned(HWND window, const std::string& caption) {
-  for (HWND child : ChildrenOf(window)) {
+  for (HWND child : Controls(window)) {
     if (IsWindowVisible(child) && ClassOf(child) == "Button" && SameCaption(TextOf(child), caption))
       return child;
   }
@@ -83,7 +74,7 @@ HWND ButtonCaptioned(HWND window, const std::string& caption) {
 }
 
 HWND FirstVisible(HWND window, const char* className) {
-  for (HWND child : ChildrenOf(window)) {
+  for (HWND child : Controls(window)) {
     if (IsWindowVisible(child) && ClassOf(child) == className) return child;
   }
   return nullptr;
@@ -121,8 +112,9 @@ struct ScriptedPerson::Pending {
   std::atomic<bool> done{false};
 };
 
-ScriptedPerson::ScriptedPerson(const std::string& script, int patienceMs)
-    : patienceMs_(patienceMs) {
+ScriptedPerson::ScriptedPerson(const std::string& script, int patienceMs,
+                               const std::string& screenshots)
+    : patienceMs_(patienceMs), screenshots_(screenshots) {
   std::istringstream in(script);
   std::string source;
   while (std::getline(in, source)) {
@@ -259,6 +251,10 @@ HWND ScriptedPerson::AwaitTurn(const std::string& title) {
   for (int waited = 0; waited <= patienceMs_ && !stop_; waited += kStepMs) {
     for (HWND window : DialogsUp()) {
       if (!ready(window)) continue;
+      // Its thread back in its message loop: the window is built and drawn.
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(patienceMs_),
+                          &ignored);
       Sleep(kReadMs);
       if (ready(window)) return window;
     }
@@ -316,6 +312,7 @@ bool ScriptedPerson::Press(HWND window, const Line& line) {
     press = [window] { SendMessageW(window, WM_CLOSE, 0, 0); };
   } else {
     HWND control = ButtonCaptioned(window, button);
+    if (control == nullptr) control = ControlNamed(window, button);  // "cmdManage(0)"
     if (control == nullptr || IsWindowEnabled(control) == FALSE) {
       Fail("\"" + line.title + "\" has no button " + button + " to press for: " + line.source);
       return false;
@@ -377,6 +374,20 @@ bool ScriptedPerson::TypeInto(HWND window, const Line& line) {
       if (change.iDelta != 0) {
         SendMessageW(window, WM_NOTIFY, change.hdr.idFrom, reinterpret_cast<LPARAM>(&change));
       }
+    });
+    return true;
+  }
+  if (kind == "ListBox") {
+    const auto row =
+        static_cast<int>(SendMessageW(control, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                      reinterpret_cast<LPARAM>(win32::ToWide(text).c_str())));
+    if (row < 0) {
+      Fail("\"" + line.title + "\" has no row \"" + text + "\" in " + line.control);
+      return false;
+    }
+    Act(window, [window, control, id, row] {
+      SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+      Command(window, id, LBN_SELCHANGE, control);
     });
     return true;
   }
@@ -447,9 +458,9 @@ bool ScriptedPerson::ListAction(HWND window, HWND list, const std::string& actio
 
 void ScriptedPerson::Describe(HWND window) {
   std::string seen = "== " + TextOf(window) + "\n";
-  for (HWND child : ChildrenOf(window)) {
+  for (HWND child : Controls(window)) {
     const std::string kind = ClassOf(child);
-    if (!IsWindowVisible(child) || GetParent(child) != window) continue;
+    if (!IsWindowVisible(child)) continue;
     const std::string text = TextOf(child);
     const std::string name = win32::FormWindow::ControlName(child);
     if (kind == "Button") {
@@ -490,6 +501,27 @@ void ScriptedPerson::Describe(HWND window) {
     }
   }
   Say(seen);
+  ++looks_;
+  if (!screenshots_.empty()) {
+    std::string name;
+    for (const char c : TextOf(window)) {
+      if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      } else if (!name.empty() && name.back() != '-') {
+        name += '-';
+      }
+    }
+    char turn[8];
+    std::snprintf(turn, sizeof turn, "%02d", looks_);
+    SaveScreenshot(window, "win32-" + screenshots_ + "-" + turn + "-" + name);
+  }
+  // The add-in's own forms name their controls; the system's boxes lay themselves out.
+  bool form = false;
+  for (HWND child : Controls(window)) form = form || !win32::FormWindow::ControlName(child).empty();
+  if (form) {
+    const std::string faults = LayoutFaults(window);
+    if (!faults.empty()) Fail("\"" + TextOf(window) + "\" as shown:\n" + faults);
+  }
 }
 
 void ScriptedPerson::Say(const std::string& text) {
@@ -500,7 +532,8 @@ void ScriptedPerson::Say(const std::string& text) {
 
 void ScriptedPerson::Fail(const std::string& text) {
   std::lock_guard<std::mutex> lock(mutex_);
-  failures_ += text + "\n";
+  // A window looked at again with the same fault says it once.
+  if (failures_.find(text + "\n") == std::string::npos) failures_ += text + "\n";
 }
 
 void ScriptedPerson::CloseWhatIsUp(bool asFailure) {

@@ -21,8 +21,11 @@ namespace kov::testing {
 
 class ScriptedPerson {
  public:
-  // Starts playing at once. `patienceMs` is how long a line waits for its window.
-  explicit ScriptedPerson(const std::string& script, int patienceMs = 60000);
+  // Starts playing at once. `patienceMs` is how long a line waits for its window. With
+  // `screenshots`, each window the person looks at is saved as a PNG named after it and its
+  // turn. Every form the person looks at is checked for layout faults, which are failures.
+  explicit ScriptedPerson(const std::string& script, int patienceMs = 60000,
+                          const std::string& screenshots = "");
   ~ScriptedPerson();
   ScriptedPerson(const ScriptedPerson&) = delete;
   ScriptedPerson& operator=(const ScriptedPerson&) = delete;
@@ -65,6 +68,8 @@ class ScriptedPerson {
 
   std::vector<Line> lines_;
   int patienceMs_;
+  std::string screenshots_;
+  int looks_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<bool> played_{false};
   std::atomic<bool> finished_{false};

@@ -1,5 +1,6 @@
 #include "WindowRobot.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -28,6 +29,12 @@ BOOL CALLBACK MatchTopLevel(HWND window, LPARAM data) {
   return FALSE;
 }
 
+std::string ClassName(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return win32::ToUtf8(name, wcslen(name));
+}
+
 std::vector<HWND> Children(HWND parent) {
   std::vector<HWND> children;
   EnumChildWindows(
@@ -47,6 +54,20 @@ void Notify(HWND control, WORD code) {
 }
 
 }  // namespace
+
+std::vector<HWND> Controls(HWND dialog) {
+  std::vector<HWND> controls;
+  for (HWND child : Children(dialog)) {
+    HWND parent = GetParent(child);
+    const bool onAPage = parent != dialog && ClassName(parent) == "#32770";
+    if (ClassName(child) != "#32770" && (parent == dialog || onAPage)) controls.push_back(child);
+  }
+  // In the order the dialog made them (their ids), not in the z-order showing and focus change.
+  std::stable_sort(controls.begin(), controls.end(), [](HWND a, HWND b) {
+    return static_cast<unsigned>(GetDlgCtrlID(a)) < static_cast<unsigned>(GetDlgCtrlID(b));
+  });
+  return controls;
+}
 
 HWND AwaitWindow(const std::string& caption, int timeoutMs) {
   Search search{win32::ToWide(caption)};
@@ -119,6 +140,106 @@ void SelectRow(HWND listBox, int index) {
 void PressKey(HWND control, WPARAM key) {
   PostMessageW(control, WM_KEYDOWN, key, 1);
   PostMessageW(control, WM_KEYUP, key, 0xC0000001);
+}
+
+namespace {
+
+struct Placed {
+  HWND window;
+  RECT at;
+  std::string text;
+};
+
+// The room a check box's or option button's box takes before its caption.
+int BoxRoom() { return GetSystemMetrics(SM_CXMENUCHECK) + 4; }
+
+// The caption's extent in the control's font: a single line, or wrapped at `width`.
+SIZE TextExtent(HWND control, const std::string& text, int width, bool wrap) {
+  HDC dc = GetDC(control);
+  HGDIOBJ previous =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  std::wstring wide = win32::ToWide(text);
+  RECT rect{0, 0, width, 0};
+  DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &rect,
+            DT_CALCRECT | DT_EXPANDTABS | (wrap ? DT_WORDBREAK : DT_SINGLELINE));
+  SelectObject(dc, previous);
+  ReleaseDC(control, dc);
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// The caption's fault, empty when it fits.
+std::string Clipped(const Placed& control) {
+  if (control.text.empty()) return "";
+  const std::string kind = ClassName(control.window);
+  const LONG style = GetWindowLongW(control.window, GWL_STYLE);
+  RECT client{};
+  GetClientRect(control.window, &client);
+  const int width = client.right;
+  const int height = client.bottom;
+  // What the control draws: "&&" is one "&", a lone "&" marks the accelerator.
+  const std::string shown = forms::WithoutAccelerator(control.text);
+  SIZE need{};
+  int room = width;
+  if (kind == "Static") {
+    if ((style & SS_TYPEMASK) == SS_BITMAP || (style & SS_TYPEMASK) == SS_ICON) return "";
+    need = TextExtent(control.window, shown, width, true);
+  } else if (kind == "Button") {
+    const LONG type = style & BS_TYPEMASK;
+    need = TextExtent(control.window, shown, width, false);
+    if (type == BS_GROUPBOX) {
+      room = width - 16;
+      need.cy = 0;  // the frame's caption sits on its border
+    } else if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
+      room = width - 2 * GetSystemMetrics(SM_CXEDGE) - 2;
+    } else {
+      room = width - BoxRoom();
+    }
+  } else {
+    return "";
+  }
+  if (need.cx <= room && need.cy <= height) return "";
+  return "\"" + shown + "\" is clipped: it needs " + std::to_string(need.cx) + "x" +
+         std::to_string(need.cy) + " px, its control has " + std::to_string(room) + "x" +
+         std::to_string(height);
+}
+
+}  // namespace
+
+std::string LayoutFaults(HWND dialog) {
+  RECT client{};
+  GetClientRect(dialog, &client);
+  std::vector<Placed> placed;
+  for (HWND child : Controls(dialog)) {
+    if (!IsWindowVisible(child)) continue;
+    Placed control{child, {}, TextOf(child)};
+    GetWindowRect(child, &control.at);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&control.at), 2);
+    placed.push_back(control);
+  }
+  std::string faults;
+  // A group box or a tab strip frames others.
+  const auto isFrame = [](HWND window) {
+    return ClassName(window) == "SysTabControl32" ||
+           (ClassName(window) == "Button" &&
+            (GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX);
+  };
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const Placed& a = placed[i];
+    const std::string name = "\"" + a.text + "\" (" + ClassName(a.window) + ")";
+    if (a.at.left < 0 || a.at.top < 0 || a.at.right > client.right || a.at.bottom > client.bottom) {
+      faults += name + " lies outside its dialog\n";
+    }
+    const std::string clipped = Clipped(a);
+    if (!clipped.empty()) faults += clipped + "\n";
+    if (isFrame(a.window)) continue;
+    for (size_t j = i + 1; j < placed.size(); ++j) {
+      const Placed& b = placed[j];
+      RECT both{};
+      if (isFrame(b.window) || !IntersectRect(&both, &a.at, &b.at)) continue;
+      faults += name + " overlaps \"" + b.text + "\" (" + ClassName(b.window) + ")\n";
+    }
+  }
+  return faults;
 }
 
 bool SaveScreenshot(HWND window, const std::string& name) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace kov::testing {
 
@@ -22,6 +23,9 @@ HWND AwaitVisibleChild(HWND parent, const std::string& prefix, const std::string
 // The n-th child of a window class ("Edit", "ListBox", "SysListView32"), in creation order.
 HWND ChildOfClass(HWND parent, const std::string& className, int n = 0);
 std::string TextOf(HWND window);
+// The dialog's controls, those of a page it holds in a dialog of its own included, in the order
+// the dialog made them; not the windows inside a control (a list's header).
+std::vector<HWND> Controls(HWND dialog);
 // A button clicked, as the button tells its dialog; returns once its handler has run.
 void Click(HWND button);
 // The same click, not waited for: its handler may open a window of its own and wait for the
@@ -33,6 +37,11 @@ void TypeInto(HWND edit, const std::string& text);
 void SelectRow(HWND listBox, int index);
 // A key pressed while the control has the keyboard.
 void PressKey(HWND control, WPARAM key);
+// What is wrong with the dialog's layout as it is now, one fault a line, empty when nothing is:
+// a visible control outside the dialog, two visible controls that overlap (a group box or a
+// tab strip holds others and overlaps none), or a caption its control clips, measured with the
+// control's own font (the dialog font) as the control draws it.
+std::string LayoutFaults(HWND dialog);
 // The window as it is on the screen, saved as a PNG into the artifacts folder (the environment
 // variable KOVELIN_ARTIFACTS, else the current folder). False when the picture is blank (one
 // colour, or next to it) or cannot be saved.

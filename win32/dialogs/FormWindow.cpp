@@ -8,6 +8,7 @@
 #include "forms/Controls.h"
 #include "forms/Form.h"
 #include "forms/ListView.h"
+#include "forms/TabStrip.h"
 #include "win32/WideText.h"
 #include "win32/dialogs/PictureSource.h"
 #include "win32/dialogs/ThisModule.h"
@@ -26,7 +27,8 @@ enum class Kind {
   Picture,
   Progress,
   UpDown,
-  ListView
+  ListView,
+  TabStrip
 };
 
 // While the add-in works inside a handler (the wizard's analysis yields to the message loop), the
@@ -38,8 +40,10 @@ constexpr UINT kRefreshMs = 100;
 bool IsCheckedState(UINT state) { return ((state & LVIS_STATEIMAGEMASK) >> 12) == 2; }
 
 // An in-memory dialog template without items: the frame, its caption and the dialog font, MS
-// Shell Dlg 8 pt, the font the layouts' dialog units are measured in.
-std::vector<DWORD> DialogTemplate(const std::string& caption, int width, int height) {
+// Shell Dlg 8 pt, the font the layouts' dialog units are measured in. With `within`, a page
+// inside another dialog at that place instead: a control parent the dialog's keys pass through.
+std::vector<DWORD> DialogTemplate(const std::string& caption, int width, int height,
+                                  const forms::DialogRect* within = nullptr) {
   std::vector<WORD> words;
   const auto put = [&words](const void* data, size_t bytes) {
     const auto* begin = static_cast<const WORD*>(data);
@@ -47,6 +51,11 @@ std::vector<DWORD> DialogTemplate(const std::string& caption, int width, int hei
   };
   DLGTEMPLATE header{};
   header.style = DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  if (within != nullptr) {
+    header.style = DS_SETFONT | DS_CONTROL | WS_CHILD | WS_VISIBLE;
+    header.x = static_cast<short>(within->x);
+    header.y = static_cast<short>(within->y);
+  }
   header.cdit = 0;
   header.cx = static_cast<short>(width);
   header.cy = static_cast<short>(height);
@@ -93,7 +102,7 @@ FormWindow::FormWindow(forms::Form& form, HWND owner, const PictureSource* pictu
   static const bool registered = [] {
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS |
                                                      ICC_UPDOWN_CLASS | ICC_BAR_CLASSES |
-                                                     ICC_STANDARD_CLASSES};
+                                                     ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
     return InitCommonControlsEx(&classes) != FALSE;
   }();
   (void)registered;
@@ -152,8 +161,10 @@ INT_PTR FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
     case WM_NOTIFY: {
-      const LRESULT result = OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
-      SetWindowLongPtrW(dialog_, DWLP_MSGRESULT, result);
+      const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+      const LRESULT result = OnNotify(header);
+      // To the dialog the control told: the form's, or the page's.
+      SetWindowLongPtrW(GetParent(header.hwndFrom), DWLP_MSGRESULT, result);
       return TRUE;
     }
     case WM_CLOSE:
@@ -168,15 +179,32 @@ INT_PTR FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void FormWindow::CreateControls() {
-  for (forms::Control* control : form_.Controls()) CreateControl(*control, 0, 0);
-  for (forms::Form* page : form_.Pages()) {
-    for (forms::Control* control : page->Controls()) {
-      CreateControl(*control, form_.PageArea.x, form_.PageArea.y);
+  for (forms::Control* control : form_.Controls()) CreateControl(*control, dialog_);
+  if (form_.Pages().empty()) return;
+  // The pages sit in a dialog of their own, as a property page does, so that their controls are
+  // drawn on the face of the tab strip around them.
+  const forms::DialogRect& area = form_.PageArea;
+  const std::vector<DWORD> pageTemplate = DialogTemplate("", area.w, area.h, &area);
+  page_ = CreateDialogIndirectParamW(
+      ThisModule(), reinterpret_cast<const DLGTEMPLATE*>(pageTemplate.data()), dialog_,
+      &FormWindow::DialogProc, reinterpret_cast<LPARAM>(this));
+  if (page_ == nullptr) return;
+  if (HMODULE theme = LoadLibraryW(L"uxtheme.dll")) {
+    using EnableTexture = HRESULT(WINAPI*)(HWND, DWORD);
+    constexpr DWORD kEnableTab = 0x6;  // ETDT_ENABLETAB: the tab strip's face where themed
+    if (auto enable = reinterpret_cast<EnableTexture>(
+            reinterpret_cast<void*>(GetProcAddress(theme, "EnableThemeDialogTexture")))) {
+      enable(page_, kEnableTab);
     }
+  }
+  // Over the strip, whose body it covers.
+  SetWindowPos(page_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  for (forms::Form* page : form_.Pages()) {
+    for (forms::Control* control : page->Controls()) CreateControl(*control, page_);
   }
 }
 
-void FormWindow::CreateControl(forms::Control& control, int offsetX, int offsetY) {
+void FormWindow::CreateControl(forms::Control& control, HWND parent) {
   if (control.Bounds.w <= 0 || control.Bounds.h <= 0) return;  // not placed: not drawn
   auto bound = std::make_unique<Bound>();
   bound->control = &control;
@@ -241,15 +269,21 @@ void FormWindow::CreateControl(forms::Control& control, int offsetX, int offsetY
     exStyle |= WS_EX_CLIENTEDGE;
     style |= WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
     text.clear();
+  } else if (dynamic_cast<forms::TabStrip*>(&control) != nullptr) {
+    // A dialog's tab strip: the frame its pages sit in (the tab bar's strips draw in the tab
+    // bar's own window, which places none of them on a dialog).
+    bound->kind = Kind::TabStrip;
+    windowClass = WC_TABCONTROLW;
+    style |= WS_CLIPSIBLINGS | WS_TABSTOP;
+    text.clear();
   } else {
-    return;  // a control no dialog places (the tab bar's strip draws in its own window)
+    return;  // a control no dialog places
   }
-  RECT rect{offsetX + control.Bounds.x, offsetY + control.Bounds.y,
-            offsetX + control.Bounds.x + control.Bounds.w,
-            offsetY + control.Bounds.y + control.Bounds.h};
-  MapDialogRect(dialog_, &rect);
+  RECT rect{control.Bounds.x, control.Bounds.y, control.Bounds.x + control.Bounds.w,
+            control.Bounds.y + control.Bounds.h};
+  MapDialogRect(parent, &rect);
   bound->window = CreateWindowExW(exStyle, windowClass, ToWide(text).c_str(), style, rect.left,
-                                  rect.top, rect.right - rect.left, rect.bottom - rect.top, dialog_,
+                                  rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(bound->id)),
                                   ThisModule(), nullptr);
   if (bound->window == nullptr) return;
@@ -265,6 +299,19 @@ void FormWindow::CreateControl(forms::Control& control, int offsetX, int offsetY
   }
   if (bound->kind == Kind::Button && static_cast<forms::Button&>(control).Default) {
     SendMessageW(dialog_, DM_SETDEFID, static_cast<WPARAM>(bound->id), 0);
+  }
+  if (bound->kind == Kind::TabStrip) {
+    auto& strip = static_cast<forms::TabStrip&>(control);
+    for (int32_t i = 1; i <= strip.Tabs().Count(); ++i) {
+      std::wstring caption = ToWide(strip.Tabs().Item(i).Caption);
+      TCITEMW tab{};
+      tab.mask = TCIF_TEXT;
+      tab.pszText = caption.data();
+      SendMessageW(bound->window, TCM_INSERTITEMW, static_cast<WPARAM>(i - 1),
+                   reinterpret_cast<LPARAM>(&tab));
+    }
+    // Under the page it frames.
+    SetWindowPos(bound->window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   if (bound->kind == Kind::ListView) {
     auto& list = static_cast<forms::ListView&>(control);
@@ -312,7 +359,7 @@ void FormWindow::AddToolTip(HWND window, const std::string& text) {
   // The size comctl32 5.8 takes as well as 6.
   tool.cbSize = TTTOOLINFOW_V2_SIZE;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = dialog_;
+  tool.hwnd = GetParent(window);
   tool.uId = reinterpret_cast<UINT_PTR>(window);
   tool.lpszText = wide.data();
   SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
@@ -459,6 +506,8 @@ void FormWindow::RefreshControl(Bound& bound) {
     if (WindowText(window) != text) SetWindowTextW(window, ToWide(text).c_str());
   };
   switch (bound.kind) {
+    case Kind::TabStrip:
+      break;  // its tabs are the form's from the start
     case Kind::Label:
     case Kind::Button:
     case Kind::Frame:

@@ -56,7 +56,7 @@ class FormWindow {
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
-  void CreateControl(forms::Control& control, int offsetX, int offsetY);
+  void CreateControl(forms::Control& control, HWND parent);
   void AddToolTip(HWND window, const std::string& text);
   Bound* ById(int id);
   // Runs a person's action on the toolkit, then redraws; nothing it raises leaves the window.
@@ -69,6 +69,8 @@ class FormWindow {
   forms::Form& form_;
   const PictureSource* pictures_;
   HWND dialog_ = nullptr;
+  // The dialog the form's pages sit in, a child of dialog_; null without pages.
+  HWND page_ = nullptr;
   HWND toolTips_ = nullptr;
   HFONT font_ = nullptr;
   // True while the window is written from the toolkit: the notifications that causes are not a
