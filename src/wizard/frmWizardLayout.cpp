@@ -39,9 +39,10 @@ void frmWizard::LayOut() {
   DialogWidth = kWidth;
   DialogHeight = kHeight;
 
-  // Each panel's picture, in the same place on every step.
+  // Each panel's picture, the wizard's side band, in the same place on every step.
   for (forms::PictureBox* picture : {&PicW0, &PicW1, &PicW2, &PicW3, &PicW4}) {
     picture->Bounds = {kMargin, kMargin, kPictureWidth, kPanelBottom - kMargin};
+    picture->Picture = "WIZARD";
   }
 
   // Every step after the first opens with its step line and the text that explains it.
