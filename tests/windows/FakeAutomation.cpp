@@ -101,6 +101,8 @@ HRESULT FakeAutomation::QueryInterface(REFIID riid, void** out) {
     *out = static_cast<IDispatch*>(this);
   } else if (IsEqualIID(riid, IID_IConnectionPointContainer) && info_ != nullptr) {
     *out = static_cast<IConnectionPointContainer*>(this);
+  } else if (IsEqualIID(riid, IID_IOleWindow) && window != nullptr) {
+    *out = static_cast<IOleWindow*>(this);
   } else {
     return E_NOINTERFACE;
   }

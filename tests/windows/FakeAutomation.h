@@ -24,7 +24,8 @@ struct FakeEvent {
 
 class FakeAutomation final : public IDispatch,
                              public IConnectionPointContainer,
-                             public IConnectionPoint {
+                             public IConnectionPoint,
+                             public IOleWindow {
  public:
   using Method = std::function<win32::AutoValue(std::vector<win32::AutoValue>& args)>;
 
@@ -45,6 +46,9 @@ class FakeAutomation final : public IDispatch,
   std::set<std::string> byReference;  // lower case
   // Reads any other name as a property (an object whose members are another object's fields).
   std::function<win32::AutoValue(const std::string& name)> anyProperty;
+  // The window the object answers through IOleWindow, as a host's explorer does; while unset it
+  // offers no IOleWindow.
+  HWND window = nullptr;
   bool HasSink() const { return sink_ != nullptr; }
   // The connected sink itself (unset when none), as the source holds it.
   win32::Dispatch Sink() const { return win32::Dispatch(sink_); }
@@ -69,6 +73,11 @@ class FakeAutomation final : public IDispatch,
   HRESULT STDMETHODCALLTYPE Advise(IUnknown* sink, DWORD* cookie) override;
   HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) override;
   HRESULT STDMETHODCALLTYPE EnumConnections(IEnumConnections**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetWindow(HWND* out) override {
+    *out = window;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
 
  private:
   ~FakeAutomation();

@@ -1,9 +1,10 @@
 // The add-in inside Kovelin.dll against the Outlook stand-in, its dialogs real windows: a person
 // at the desktop (a second thread of the test, acting through window messages) enters Projects
 // for the first time, answers "Yes" to the first-entry prompt and walks the wizard through every
-// step to Finish for the Top and Bottom bars. The tabs are saved among the folder's hidden
-// messages as when the scripted user answers. Needs a desktop: run-under-wine.sh runs it on a
-// virtual X server. A screenshot of the prompt and of every wizard step goes to the artifacts.
+// step to Finish for the Top and Bottom bars, the dialogs owned by the explorer's window. The
+// tabs are saved among the folder's hidden messages as the Linux scenario saves them. Needs a
+// desktop: run-under-wine.sh runs it on a virtual X server. A screenshot of the prompt and of every
+// wizard step goes to the artifacts.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "FakeAutomation.h"
 #include "MailClient.h"
 #include "StandInSession.h"
 #include "WindowRobot.h"
@@ -49,10 +51,23 @@ class WindowSessionWine : public kov::wintest::StandInSession {};
 TEST_F(WindowSessionWine, FirstEntryYesThenEveryWizardStepToFinishThroughRealWindows) {
   standIn_.Application()->AddIns()->Add("Kovelin.dsrBrastow");
   const auto window = standIn_.OpenExplorer(Folder("Inbox"));
+  // The explorer's window on the desktop, handed out through IOleWindow as the client does.
+  HWND mailWindow =
+      CreateWindowExW(0, L"STATIC", L"Projects - Mail Client", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20,
+                      20, 900, 700, nullptr, nullptr, nullptr, nullptr);
+  // Another window of the process is the active one: the owner comes from the explorer.
+  HWND other = CreateWindowExW(0, L"STATIC", L"Another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               60, 60, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(mailWindow, nullptr);
+  SetActiveWindow(other);
+  kov::wintest::FakeAutomation::Of(automation_->Face(window)).window = mailWindow;
   kov::wintest::MailClient client(automation_->Application().Get());
   client.Start();
   standIn_.ActivateExplorer(window);
 
+  // While the prompt is up it belongs to the mail client's window, which takes no input.
+  bool ownedByTheMailWindow = false;
+  bool mailWindowDisabled = false;
   std::string prompt;
   std::string seen;
   bool walked = false;
@@ -60,6 +75,8 @@ TEST_F(WindowSessionWine, FirstEntryYesThenEveryWizardStepToFinishThroughRealWin
     HWND ask = AwaitWindow("Kovelin Organizer - Activation", kPatience);
     if (ask == nullptr) return;
     prompt = TextOf(AwaitVisibleChild(ask, "Do you want"));
+    ownedByTheMailWindow = GetWindow(ask, GW_OWNER) == mailWindow;
+    mailWindowDisabled = IsWindowEnabled(mailWindow) == FALSE;
     SaveScreenshot(ask, "win32-session-first-entry");
     ClickAndGoOn(ChildByText(ask, "Yes"));
     HWND wizard = AwaitWindow("Kovelin Organizer - Folder Wizard (Projects)", kPatience);
@@ -81,6 +98,9 @@ TEST_F(WindowSessionWine, FirstEntryYesThenEveryWizardStepToFinishThroughRealWin
   EXPECT_EQ(prompt.substr(0, prompt.find('\r')),
             "Do you want to enable Kovelin Organizer for \"Projects\" folder?");
   EXPECT_TRUE(walked) << seen;
+  EXPECT_TRUE(ownedByTheMailWindow);
+  EXPECT_TRUE(mailWindowDisabled);
+  EXPECT_TRUE(IsWindowEnabled(mailWindow));  // given back once the dialogs closed
   for (const char* step : {"Step 1 of 4 for Top Tabs:", "Step 4 of 4 for Bottom Tabs:"}) {
     EXPECT_NE(seen.find(step), std::string::npos) << step << " in\n" << seen;
   }
@@ -90,6 +110,8 @@ TEST_F(WindowSessionWine, FirstEntryYesThenEveryWizardStepToFinishThroughRealWin
   }
   standIn_.CloseExplorer(window);
   client.Quit();
+  DestroyWindow(other);
+  DestroyWindow(mailWindow);
 }
 
 }  // namespace

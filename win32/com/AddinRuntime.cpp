@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <objbase.h>
+#include <oleidl.h>
 
 #include <memory>
 #include <string>
@@ -89,6 +90,29 @@ void CALLBACK RunAddinTimers(HWND, UINT, UINT_PTR, DWORD) {
 
 constexpr UINT kTimerPeriodMs = 50;
 
+// The mail client's window the add-in's dialogs belong to: its active explorer's, as the host
+// hands it out through IOleWindow; null when it offers none (the thread's active window owns
+// them then).
+HWND ExplorerWindow() {
+  try {
+    const host::ApplicationPtr& application = G().gobjOLApp;
+    if (!application) return nullptr;
+    const Dispatch explorer = DispatchOf(application->ActiveExplorer());
+    if (explorer.IsNothing()) return nullptr;
+    IOleWindow* ole = nullptr;
+    if (FAILED(explorer.Get()->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole))) ||
+        ole == nullptr) {
+      return nullptr;
+    }
+    HWND window = nullptr;
+    if (FAILED(ole->GetWindow(&window))) window = nullptr;
+    ole->Release();
+    return window;
+  } catch (...) {
+    return nullptr;  // no explorer to ask: a client still starting or already closing
+  }
+}
+
 struct Runtime {
   Win32Os os;
   os::OsServices services = os.Services();
@@ -96,7 +120,7 @@ struct Runtime {
   MessageLoop loop{clock};
   host::ClassRegistry classes;
   ResourcePictures pictures;
-  Win32ModalDriver person{{}, &pictures};
+  Win32ModalDriver person{ExplorerWindow, &pictures};
   ProcessState state;
   std::unique_ptr<ScopedProcessState> installed;
 

@@ -74,6 +74,7 @@ Win32ModalDriver::Win32ModalDriver(std::function<HWND()> owner, const PictureSou
     : owner_(std::move(owner)), pictures_(pictures) {}
 
 HWND Win32ModalDriver::Owner() const {
+  if (!open_.empty() && IsWindow(open_.back())) return open_.back();
   HWND owner = owner_ ? owner_() : nullptr;
   if (owner == nullptr || !IsWindow(owner)) owner = GetActiveWindow();
   return owner;
@@ -90,6 +91,11 @@ void Win32ModalDriver::ShowModal(forms::Form& form) {
   }
   const bool disableOwner = owner != nullptr && IsWindowEnabled(owner) != FALSE;
   if (disableOwner) EnableWindow(owner, FALSE);
+  open_.push_back(window.Handle());
+  struct Closed {
+    std::vector<HWND>& open;
+    ~Closed() { open.pop_back(); }
+  } closed{open_};
   ShowWindow(window.Handle(), SW_SHOW);
   SetForegroundWindow(window.Handle());
   MSG message;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <vector>
 
 #include "forms/ModalDriver.h"
 
@@ -17,7 +18,9 @@ class PictureSource;
 class Win32ModalDriver : public forms::ModalDriver {
  public:
   // `owner` names the mail client's window the dialogs belong to; when it gives none, the
-  // thread's active window owns them. `pictures` may be null (pictures are then left empty).
+  // thread's active window owns them. A window opened over one of these dialogs (a message box
+  // over the wizard) is owned by that dialog instead. `pictures` may be null (pictures are then
+  // left empty).
   explicit Win32ModalDriver(std::function<HWND()> owner = {},
                             const PictureSource* pictures = nullptr);
 
@@ -31,6 +34,8 @@ class Win32ModalDriver : public forms::ModalDriver {
 
   std::function<HWND()> owner_;
   const PictureSource* pictures_;
+  // The dialogs up now, the innermost last.
+  std::vector<HWND> open_;
 };
 
 }  // namespace kov::win32
