@@ -53,11 +53,12 @@ std::string NewPageToken() {
   return token;
 }
 
-PageServer::PageServer(PageBackend& backend, std::string pageFolder, std::string token)
+PageServer::PageServer(PageBackend& backend, std::string pageFolder, std::string token,
+                       ConnectionLimits limits)
     : backend_(backend),
       pageFolder_(std::move(pageFolder)),
       token_(std::move(token)),
-      server_(std::make_unique<httplib::Server>()) {
+      server_(std::make_unique<BoundedHttpServer>(limits)) {
   auto& server = *server_;
   server.set_payload_max_length(64 * 1024);
   server.set_pre_routing_handler(
@@ -143,6 +144,11 @@ std::string PageServer::CookieName() const {
 }
 
 std::string PageServer::Refusal(const httplib::Request& request) const {
+  const std::string port = std::to_string(port_.load());
+  const std::string host = request.get_header_value("Host");
+  if (host != "127.0.0.1:" + port && host != "localhost:" + port) {
+    return "this session answers only at 127.0.0.1:" + port + " or localhost:" + port;
+  }
   const std::string query = request.has_param("token") ? request.get_param_value("token") : "";
   const bool byHeader = SameToken(request.get_header_value("X-Kovelin-Token"), token_);
   const bool byAddress =
@@ -154,7 +160,6 @@ std::string PageServer::Refusal(const httplib::Request& request) const {
   // address with the token in it; only this page's own script sets the header, and JSON from
   // another origin needs a preflight this server never grants.
   const std::string origin = request.get_header_value("Origin");
-  const std::string port = std::to_string(port_.load());
   const bool sameOrigin =
       origin == "http://127.0.0.1:" + port || origin == "http://localhost:" + port;
   if (!origin.empty() && !sameOrigin) return "a page of another origin cannot act in this session";
@@ -166,8 +171,7 @@ std::string PageServer::Refusal(const httplib::Request& request) const {
 }
 
 int PageServer::Bind(int port) {
-  const int bound = port == 0 ? server_->bind_to_any_port("127.0.0.1")
-                              : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
+  const int bound = server_->Bind("127.0.0.1", port);
   if (bound > 0) port_.store(bound);
   return bound;
 }

@@ -1,7 +1,9 @@
 // The HTTP side of `kovelin-sim serve`: serves the page and its API on 127.0.0.1 only. Every
 // request must carry the session's token (in the query as ?token=, in the X-Kovelin-Token
 // header, or in the cookie the page's first request sets), so that another user of the machine
-// cannot drive the session; without it the answer is 403. The server's threads never touch the
+// cannot drive the session; without it the answer is 403. Only requests addressed to 127.0.0.1 or
+// localhost at its port are served, so that a page of another site whose name has been pointed at
+// this machine cannot use the browser's cookie. The server's threads never touch the
 // simulated desktop: they hand actions to the backend, which runs them on its own thread.
 #pragma once
 
@@ -9,10 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace httplib {
-class Server;
-struct Request;
-}  // namespace httplib
+#include "BoundedHttpServer.h"
 
 namespace kov::sim {
 
@@ -36,7 +35,8 @@ class PageBackend {
 class PageServer {
  public:
   // `pageFolder` holds index.html, page.css and page.js, and the pictures in pictures/NAME.png.
-  PageServer(PageBackend& backend, std::string pageFolder, std::string token);
+  PageServer(PageBackend& backend, std::string pageFolder, std::string token,
+             ConnectionLimits limits = {});
   ~PageServer();
   PageServer(const PageServer&) = delete;
   PageServer& operator=(const PageServer&) = delete;
@@ -58,7 +58,7 @@ class PageServer {
   std::string pageFolder_;
   std::string token_;
   std::atomic<int> port_{0};
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<BoundedHttpServer> server_;
 };
 
 // 32 hexadecimal digits from the system's random source.

@@ -158,6 +158,7 @@ TEST_F(PageServerTest, OnlyRequestsWithTheSessionsTokenAreServed) {
     int status;
   };
   const std::string wrong = std::string(31, '0') + "1";
+  const std::string port = std::to_string(port_);
   const Case cases[] = {
       {"/", {}, 403},
       {"/api/state", {}, 403},
@@ -177,6 +178,12 @@ TEST_F(PageServerTest, OnlyRequestsWithTheSessionsTokenAreServed) {
       {"/page.css", {{"Cookie", "a=b; " + Cookie() + token_}}, 200},
       {"/api/transcript", {{"X-Kovelin-Token", token_}}, 200},
       {"/no-such-file", {{"X-Kovelin-Token", token_}}, 404},
+      // Only this machine's own names for it: a site whose name was pointed here is refused.
+      {"/api/state", {{"X-Kovelin-Token", token_}, {"Host", "localhost:" + port}}, 200},
+      {"/?token=" + token_, {{"Host", "rebound.example:" + port}}, 403},
+      {"/api/state", {{"X-Kovelin-Token", token_}, {"Host", "127.0.0.1"}}, 403},
+      {"/api/state", {{"X-Kovelin-Token", token_}, {"Host", "127.0.0.1:1"}}, 403},
+      {"/api/state", {{"X-Kovelin-Token", token_}, {"Host", ""}}, 403},
   };
   auto client = Client();
   for (const auto& c : cases) {
