@@ -63,7 +63,9 @@ bool InstallAddin(const std::string& programFolder, const std::string& addinFold
     }
   }
   const std::string module = addinFolder + "/Kovelin.so";
-  for (const char* progId : kKovelinProgIds) substitute::RegisterComServer(progId, module);
+  for (const KovelinClass& c : kKovelinClasses) {
+    substitute::RegisterComServer(c.progId, c.clsid, module);
+  }
 
   os::RegistryApi& registry = *os::Os().registry;
   os::RegKey key = 0;

@@ -15,6 +15,17 @@ ClassRegistry*& Current() {
 
 constexpr int32_t kCantCreateObject = 429;
 
+// "{…}" in lower case, whether or not the text had the braces.
+std::string ClassIdKey(const std::string& classId) {
+  std::string key = LCase(Trim(classId));
+  if (!key.empty() && key.front() != '{') key = "{" + key + "}";
+  return key;
+}
+
+ComError CantCreate() {
+  return ComError(kCantCreateObject, "Kovelin", "ActiveX component can't create object");
+}
+
 }  // namespace
 
 void ClassRegistry::Register(const std::string& progId, Factory factory) {
@@ -35,9 +46,21 @@ ObjectPtr ClassRegistry::CreateObject(const std::string& progId) const {
   } else if (fallback_) {
     if (Factory factory = fallback_(progId)) object = factory();
   }
-  if (!object)
-    throw ComError(kCantCreateObject, "Kovelin", "ActiveX component can't create object");
+  if (!object) throw CantCreate();
   return object;
+}
+
+void ClassRegistry::SetClassId(const std::string& progId, const std::string& classId) {
+  progIdsByClassId_[ClassIdKey(classId)] = progId;
+}
+
+ObjectPtr ClassRegistry::CreateObjectByClassId(const std::string& classId) const {
+  const std::string key = ClassIdKey(classId);
+  const auto it = progIdsByClassId_.find(key);
+  std::string progId = it != progIdsByClassId_.end() ? it->second : "";
+  if (progId.empty() && classIdFallback_) progId = classIdFallback_(key);
+  if (progId.empty()) throw CantCreate();
+  return CreateObject(progId);
 }
 
 ClassRegistry& Classes() {

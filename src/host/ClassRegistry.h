@@ -22,16 +22,29 @@ class ClassRegistry {
   void SetFallback(std::function<Factory(const std::string& progId)> fallback) {
     fallback_ = std::move(fallback);
   }
+  // The class id a class is also known by ("{…}", any case), as an object element names it with
+  // classid="clsid:…".
+  void SetClassId(const std::string& progId, const std::string& classId);
+  // Asked for a class id that no class here has: the ProgID the system's registration gives for
+  // it, or "".
+  void SetClassIdFallback(std::function<std::string(const std::string& classId)> fallback) {
+    classIdFallback_ = std::move(fallback);
+  }
   void Unregister(const std::string& progId);
   bool IsRegistered(const std::string& progId) const;
 
   // A new object of the class; raises error 429 when the ProgID is unknown or its factory gives
   // nothing.
   ObjectPtr CreateObject(const std::string& progId) const;
+  // A new object of the class with that id ("{…}" or without braces); raises 429 as CreateObject
+  // when no class has it.
+  ObjectPtr CreateObjectByClassId(const std::string& classId) const;
 
  private:
   std::map<std::string, Factory> factories_;  // keys in lower case: ProgIDs ignore case
   std::function<Factory(const std::string& progId)> fallback_;
+  std::map<std::string, std::string> progIdsByClassId_;  // keys "{…}" in lower case
+  std::function<std::string(const std::string& classId)> classIdFallback_;
 };
 
 // The process's class registry, installed by the program or a test.

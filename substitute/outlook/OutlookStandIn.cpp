@@ -47,6 +47,9 @@ void OutlookStandIn::RegisterClasses(host::ClassRegistry& registry) const {
   add(kCdoProgId, [world] { return std::make_shared<StandInCdoSession>(world); });
   add(kSafeMailItemProgId, [] { return std::make_shared<StandInSafeMailItem>(); });
   add(kViewControlProgId, [world] { return std::make_shared<StandInViewControl>(world); });
+  if (registry.IsRegistered(kViewControlProgId)) {
+    registry.SetClassId(kViewControlProgId, kViewControlClassId);
+  }
 }
 
 namespace {

@@ -172,9 +172,11 @@ void StandInPage::CreateObjects(const std::function<void(StandInElement&)>& crea
     const Variant classId = element->GetAttribute("classid", 0);
     if (classId.IsNull()) continue;
     const std::string text = classId.ToString();
-    if (!TextEquals(Left(text, 7), "progid:")) continue;
+    const bool byClassId = TextEquals(Left(text, 6), "clsid:");
+    if (!byClassId && !TextEquals(Left(text, 7), "progid:")) continue;
     try {
-      element->SetObject(host::Classes().CreateObject(Mid(text, 8)));
+      element->SetObject(byClassId ? host::Classes().CreateObjectByClassId(Mid(text, 7))
+                                   : host::Classes().CreateObject(Mid(text, 8)));
     } catch (const ComError&) {
       continue;  // the page shows an empty box where the object failed
     }

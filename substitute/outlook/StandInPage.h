@@ -1,6 +1,7 @@
 // A folder home page loaded by an explorer: an XHTML document whose object elements host objects
 // created through the class registry (an object element names its class as
-// classid="progid:NAME"), with elements by id, their inline styles and the body.
+// classid="clsid:{…}", as a browser takes it, or classid="progid:NAME"), with elements by id,
+// their inline styles and the body.
 #pragma once
 
 #include <chrono>

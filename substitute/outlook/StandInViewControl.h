@@ -21,6 +21,9 @@
 namespace kov::outlook {
 
 inline constexpr const char* kViewControlProgId = "OVCtl.OVCtl";
+// The class id the mail client's setup registers the View Control under, by which a folder home
+// page's object element names it.
+inline constexpr const char* kViewControlClassId = "{0006F063-0000-0000-C000-000000000046}";
 
 class StandInViewControl : public host::ViewControl {
  public:

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "addin/ClassFactory.h"
-#include "core/ProcessState.h"
 #include "addin/dsrBrastow.h"
+#include "core/ProcessState.h"
 #include "explorer/cExplorer.h"
 #include "os/OsServices.h"
 #include "outlook/StandInExplorer.h"
@@ -26,9 +26,10 @@ class ConnectedSession : public AddinSession {
   void Prepare(const std::string& version = "11.0") {
     StartOutlook(version);
     state_ = ProcessState();
-    for (const char* progId : kKovelinProgIds) {
-      const std::string id = progId;
+    for (const KovelinClass& c : kKovelinClasses) {
+      const std::string id = c.progId;
       classes_.Register(id, [id] { return CreateKovelinObject(id); });
+      classes_.SetClassId(id, c.clsid);
     }
     os::RegKey key = 0;
     auto& registry = Os().Registry();

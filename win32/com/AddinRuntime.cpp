@@ -127,8 +127,9 @@ struct Runtime {
   Runtime() {
     // The add-in's own classes are made in this module; those of other servers through COM,
     // so that one not installed fails as a missing component does.
-    for (const char* progId : kKovelinProgIds) {
-      classes.Register(progId, [id = std::string(progId)] { return CreateKovelinObject(id); });
+    for (const KovelinClass& c : kKovelinClasses) {
+      classes.Register(c.progId, [id = std::string(c.progId)] { return CreateKovelinObject(id); });
+      classes.SetClassId(c.progId, c.clsid);
     }
     classes.SetFallback(ForeignClass);
     os::InstallOs(&services);

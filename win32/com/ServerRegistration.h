@@ -7,21 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "addin/ClassFactory.h"
 #include "os/RegistryApi.h"
 
 namespace kov::win32 {
 
-// One class the server hands out: its ProgID and its fixed class id in registry form.
-struct ServerClass {
-  const char* progId;
-  const char* clsid;
-};
-
-inline constexpr ServerClass kServerClasses[] = {
-    {"Kovelin.dsrBrastow", "{8D4B06C2-7AA5-478C-A0A0-1ADB49A8BDA9}"},
-    {"Kovelin.BrastowTabs", "{17EA5145-A19B-4481-9E30-186E5714B856}"},
-    {"Kovelin.BrastowOptions", "{380E2030-289D-4EAF-A549-47AF61F1B8F7}"},
-};
+// The classes the server hands out, with their fixed class ids.
+using ServerClass = KovelinClass;
+inline constexpr const auto& kServerClasses = kKovelinClasses;
 
 // Where the mail client lists the add-ins it loads for the current user.
 inline constexpr const char* kAddinKey = "Software\\Microsoft\\Office\\Outlook\\Addins";

@@ -382,14 +382,18 @@ class HomePageTest : public StandInTest {
         "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title></head>\n"
         "<body style=\"margin:0px\">\n"
         "<div id=\"DV\" style=\"position:absolute; left:10px; top:20px; width:100px\">\n"
-        "<object id=\"ViewCtlFolder\" classid=\"progid:OVCtl.OVCtl\" width=\"100%\"/></div>\n"
-        "<object id=\"Tabs\" classid=\"progid:Test.Control\"/>\n"
+        "<object id=\"ViewCtlFolder\" classid=\"clsid:0006F063-0000-0000-C000-000000000046\""
+        " width=\"100%\"/></div>\n"
+        "<object id=\"Tabs\" classid=\"clsid:{a1b2c3d4-0000-4000-8000-00000000000e}\"/>\n"
+        "<object id=\"ByName\" classid=\"progid:OVCtl.OVCtl\"/>\n"
         "<object id=\"Broken\" classid=\"progid:Not.Registered\"/>\n"
+        "<object id=\"Unknown\" classid=\"clsid:00000000-0000-0000-0000-000000000001\"/>\n"
         "</body></html>\n");
     classes_.Register("Test.Control", [this] {
       control_ = std::make_shared<RecordingControl>();
       return control_;
     });
+    classes_.SetClassId("Test.Control", "{A1B2C3D4-0000-4000-8000-00000000000E}");
     auto inbox = Folder("\\\\Mailbox\\Inbox");
     inbox->SetWebViewURL("file:" + page_);
     inbox->SetWebViewOn(true);
@@ -411,7 +415,10 @@ TEST_F(HomePageTest, EnteringTheFolderLoadsThePageAndItsObjects) {
   EXPECT_TRUE(control_->sawViewControl_);
   EXPECT_NE(page->Body(), nullptr);
   EXPECT_EQ(page->Body()->Style()->Get("margin"), "0px");
+  EXPECT_NE(page->GetElementById("ViewCtlFolder")->Object(), nullptr);
+  EXPECT_NE(page->GetElementById("ByName")->Object(), nullptr);
   EXPECT_EQ(page->GetElementById("Broken")->Object(), nullptr);
+  EXPECT_EQ(page->GetElementById("Unknown")->Object(), nullptr);
   EXPECT_EQ(page->GetElementById("Missing"), nullptr);
 
   auto dv = page->GetElementById("DV");
