@@ -116,9 +116,10 @@ Json DescribeTabs(BrastowTabs& tabs, host::HtmlDocument& page) {
     for (int32_t t = 1; strip.Visible && t <= strip.Tabs().Count(); ++t) {
       auto& tab = strip.Tabs().Item(t);
       Json item = Box(tab.Left(), tab.Top(), tab.Width(), tab.Height());
-      item["caption"] = forms::WithoutAccelerator(tab.Caption);
+      item["caption"] = tab.ShownCaption();
       item["selected"] = tab.Selected();
-      item["tooltip"] = tab.ToolTipText;
+      // A tab cut short shows its whole caption when pointed at.
+      item["tooltip"] = tab.CaptionCut() ? forms::WithoutAccelerator(tab.Caption) : tab.ToolTipText;
       list.push_back(item);
     }
     entry["tabs"] = list;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/ComError.h"
+#include "base/Text.h"
 #include "forms/TextWidth.h"
 
 namespace kov::forms {
@@ -30,6 +31,31 @@ double StripTab::Height() const {
   strip_->Layout();
   return height_;
 }
+std::string StripTab::ShownCaption() const {
+  strip_->Layout();
+  return shown_;
+}
+bool StripTab::CaptionCut() const {
+  strip_->Layout();
+  return cut_;
+}
+
+namespace {
+
+// The longest beginning of `text` that, followed by "…", is at most `width` pixels wide.
+std::string CutToWidth(const std::string& text, double width) {
+  static const std::string kEllipsis = "\u2026";
+  double used = TextWidth(kEllipsis);
+  std::u32string kept;
+  for (const char32_t c : ToCodePoints(text)) {
+    used += TextWidth(FromCodePoints(std::u32string(1, c)));
+    if (used > width) break;
+    kept += c;
+  }
+  return FromCodePoints(kept) + kEllipsis;
+}
+
+}  // namespace
 
 StripTab& StripTabs::Item(int32_t index) {
   if (index < 1 || index > Count()) throw ComError(35600, "TabStrip", "Index out of bounds");
@@ -98,7 +124,17 @@ void TabStrip::Layout() {
   // each end.
   const double room = std::max(0.0, (Vertical() ? Height : Width) - 4);
   std::vector<double> lengths;
-  for (const auto& tab : tabs_.tabs_) lengths.push_back(TextWidth(tab->Caption) + kTabPadding);
+  for (const auto& tab : tabs_.tabs_) {
+    tab->shown_ = WithoutAccelerator(tab->Caption);
+    tab->cut_ = false;
+    double length = TextWidth(tab->Caption) + kTabPadding;
+    if (length > room && room > kTabPadding) {
+      tab->shown_ = CutToWidth(tab->shown_, room - kTabPadding);
+      tab->cut_ = true;
+      length = room;
+    }
+    lengths.push_back(length);
+  }
   // Line of each tab, and its offset along the line.
   std::vector<int32_t> line(lengths.size(), 0);
   std::vector<double> offset(lengths.size(), 0);

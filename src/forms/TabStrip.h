@@ -36,6 +36,10 @@ class StripTab {
   double Top() const;
   double Width() const;
   double Height() const;
+  // The caption as the tab shows it, without accelerator marks: a tab is never longer than its
+  // strip, so a caption that does not fit is cut and ends in "…".
+  std::string ShownCaption() const;
+  bool CaptionCut() const;
 
  private:
   friend class TabStrip;
@@ -43,6 +47,8 @@ class StripTab {
   TabStrip* strip_ = nullptr;
   int32_t index_ = 0;
   double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  std::string shown_;
+  bool cut_ = false;
 };
 
 class StripTabs {

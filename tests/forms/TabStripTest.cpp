@@ -134,5 +134,35 @@ TEST(TabStrip, ASingleRowScrollsToTheSelectedTab) {
   EXPECT_EQ(strip.Tabs().Item(1).Left(), 2 - 42);
 }
 
+TEST(TabStrip, ATabIsNeverLongerThanItsStripAndACutCaptionEndsInAnEllipsis) {
+  // 100 px of strip: 96 px of room, 84 px of it for the caption.
+  struct Case {
+    TabPlacement placement;
+    const char* caption;
+    bool cut;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {TabPlacement::Top, "&Invoices", false, "Invoices"},
+      {TabPlacement::Top, "Quarterly reports of the northern region", true, "Quarterly report\u2026"},
+      {TabPlacement::Left, "Quarterly reports of the northern region", true, "Quarterly report\u2026"},
+      // Exactly the room: not cut.
+      {TabPlacement::Top, "WWWWWWWWr", false, "WWWWWWWWr"},
+  };
+  for (const auto& c : cases) {
+    TabStrip strip(nullptr, "ssaTabs", c.placement);
+    strip.Width = 100;
+    strip.Height = 100;
+    strip.Tabs().Add(1, "", c.caption, 0);
+    const auto& tab = strip.Tabs().Item(1);
+    const bool vertical = c.placement == TabPlacement::Left;
+    EXPECT_LE(vertical ? tab.Height() : tab.Width(), 96) << c.caption;
+    EXPECT_EQ(tab.CaptionCut(), c.cut) << c.caption;
+    EXPECT_EQ(tab.ShownCaption(), c.shown);
+    EXPECT_LE(TextWidth(tab.ShownCaption()) + TabStrip::kTabPadding, 96) << c.caption;
+    EXPECT_EQ(tab.Caption, c.caption);  // what the tab holds is whole
+  }
+}
+
 }  // namespace
 }  // namespace kov::forms
