@@ -17,7 +17,9 @@
 #include "win32/Win32Services.h"
 #include "win32/com/AddinRuntime.h"
 #include "win32/com/Extensibility.h"
+#include "win32/com/ServerObject.h"
 #include "win32/com/ServerRegistration.h"
+#include "win32/control/TabsControl.h"
 #include "win32/host/DispatchHost.h"
 #include "win32/host/VariantBridge.h"
 #include "win32/host/WithoutTypeInfo.h"
@@ -25,20 +27,10 @@
 namespace kov::win32 {
 namespace {
 
-// Live objects and server locks: while either is above zero the DLL must stay loaded.
-std::atomic<long> gObjects{0};
+// Server locks: while any is held the DLL must stay loaded, as while any object lives.
 std::atomic<long> gLocks{0};
 // Connections that hold the add-in: the add-in's timers run while one does.
 std::atomic<long> gLiveConnections{0};
-
-template <typename F>
-HRESULT Guarded(F&& body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
 
 // The add-in's own default interface: its one method, for programs that reach the add-in through
 // the client's COMAddIn.Object.
@@ -52,22 +44,6 @@ int IntArgument(VARIANT& arg, int otherwise) {
   if (FAILED(VariantChangeType(&number, &arg, 0, VT_I4))) return otherwise;
   return static_cast<int>(number.lVal);
 }
-
-// Reference counting and the module's object count, shared by every class of the server.
-class Counted {
- protected:
-  Counted() { ++gObjects; }
-  virtual ~Counted() { --gObjects; }
-  ULONG AddRefImpl() { return static_cast<ULONG>(++refs_); }
-  ULONG ReleaseImpl() {
-    const long left = --refs_;
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
-
- private:
-  std::atomic<long> refs_{1};
-};
 
 // The tab-bar control and the options page as COM objects: what the class factory makes when the
 // client or the home page creates one by ProgID, and what the client is handed when the add-in
@@ -340,6 +316,8 @@ class ClassFactory final : public IClassFactory, private Counted {
       IUnknown* object = nullptr;
       if (std::string(class_.progId) == "Kovelin.dsrBrastow") {
         object = static_cast<IExtensibility2*>(new Connection);
+      } else if (std::string(class_.progId) == "Kovelin.BrastowTabs") {
+        object = NewTabsControl();
       } else {
         object = static_cast<IDispatch*>(new AddinObject);
       }
@@ -367,6 +345,12 @@ std::string ServerPath(const Win32Os& os) {
 }
 
 }  // namespace
+
+std::atomic<long>& ServerObjects() {
+  static std::atomic<long> objects{0};
+  return objects;
+}
+
 }  // namespace kov::win32
 
 extern "C" {
@@ -393,7 +377,8 @@ HRESULT STDAPICALLTYPE DllCanUnloadNow() {
   // call into this module as surely as its own objects do.
   using namespace kov::win32;
   // So does the thread timer that runs the add-in's timers.
-  return gObjects == 0 && gLocks == 0 && ModuleUsers() == 0 && !AddinTimersSet() ? S_OK : S_FALSE;
+  return ServerObjects() == 0 && gLocks == 0 && ModuleUsers() == 0 && !AddinTimersSet() ? S_OK
+                                                                                        : S_FALSE;
 }
 
 HRESULT STDAPICALLTYPE DllRegisterServer() {

@@ -1,0 +1,225 @@
+// The tab-bar control as a page's container uses it: created by class id, initialised new, sited,
+// activated in place in a window of its own inside the container's window, drawn into a memory
+// device context, closed; every reference given back, and the DLL free to unload afterwards.
+#include <gtest/gtest.h>
+#include <objsafe.h>
+#include <ocidl.h>
+#include <olectl.h>
+#include <windows.h>
+
+#include "SessionFiles.h"
+
+namespace {
+
+// {17EA5145-A19B-4481-9E30-186E5714B856}
+constexpr CLSID kTabsClassId = {
+    0x17ea5145, 0xa19b, 0x4481, {0x9e, 0x30, 0x18, 0x6e, 0x57, 0x14, 0xb8, 0x56}};
+
+// The least a container's site does: it names its window and lets the control activate in place.
+class Site final : public IOleClientSite, public IOleInPlaceSite {
+ public:
+  explicit Site(HWND window) : window_(window) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleClientSite)) {
+      *out = static_cast<IOleClientSite*>(this);
+    } else if (IsEqualIID(riid, IID_IOleWindow) || IsEqualIID(riid, IID_IOleInPlaceSite)) {
+      *out = static_cast<IOleInPlaceSite*>(this);
+    } else {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+  // IOleClientSite
+  HRESULT STDMETHODCALLTYPE SaveObject() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker** moniker) override {
+    *moniker = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer** container) override {
+    *container = nullptr;
+    return E_NOINTERFACE;
+  }
+  HRESULT STDMETHODCALLTYPE ShowObject() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
+  // IOleInPlaceSite
+  HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+    *window = window_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CanInPlaceActivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnInPlaceActivate() override {
+    ++activations;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE OnUIActivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc,
+                                             LPRECT position, LPRECT clip,
+                                             LPOLEINPLACEFRAMEINFO) override {
+    *frame = nullptr;
+    *doc = nullptr;
+    GetClientRect(window_, position);
+    GetClientRect(window_, clip);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Scroll(SIZE) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE OnUIDeactivate(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnInPlaceDeactivate() override {
+    ++deactivations;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DiscardUndoState() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE DeactivateAndUndo() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT) override { return S_OK; }
+
+  long refs = 0;
+  int activations = 0;
+  int deactivations = 0;
+
+ private:
+  HWND window_;
+};
+
+class TabsControlWine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OleInitialize(nullptr);
+    ASSERT_TRUE(dll_.Loaded()) << dll_.Path();
+    ASSERT_EQ(dll_.Call("DllRegisterServer"), S_OK);
+    container_ = CreateWindowExW(0, L"STATIC", L"Container", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                 480, 320, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(container_, nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(container_);
+    dll_.Call("DllUnregisterServer");
+    OleUninitialize();
+  }
+  const kov::wintest::KovelinDll dll_;
+  HWND container_ = nullptr;
+};
+
+TEST_F(TabsControlWine, AContainerSitesActivatesDrawsAndClosesItAndItLetsGoOfEverything) {
+  IOleObject* control = nullptr;
+  ASSERT_EQ(CoCreateInstance(kTabsClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
+                             reinterpret_cast<void**>(&control)),
+            S_OK);
+  IPersistStreamInit* persist = nullptr;
+  ASSERT_EQ(control->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist)),
+            S_OK);
+  EXPECT_EQ(persist->InitNew(), S_OK);
+  persist->Release();
+  IPersistPropertyBag* bag = nullptr;
+  ASSERT_EQ(control->QueryInterface(IID_IPersistPropertyBag, reinterpret_cast<void**>(&bag)), S_OK);
+  EXPECT_EQ(bag->InitNew(), S_OK);
+  bag->Release();
+
+  // Safe for scripting and initialization, as a page's container asks before it scripts it.
+  IObjectSafety* safety = nullptr;
+  ASSERT_EQ(control->QueryInterface(IID_IObjectSafety, reinterpret_cast<void**>(&safety)), S_OK);
+  DWORD supported = 0, enabled = 0;
+  EXPECT_EQ(safety->GetInterfaceSafetyOptions(IID_IDispatch, &supported, &enabled), S_OK);
+  const DWORD safe = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
+  EXPECT_EQ(supported & safe, safe);
+  EXPECT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, safe, safe), S_OK);
+  EXPECT_EQ(safety->GetInterfaceSafetyOptions(IID_IClassFactory, &supported, &enabled),
+            E_NOINTERFACE);
+  safety->Release();
+  DWORD status = 0;
+  EXPECT_EQ(control->GetMiscStatus(DVASPECT_CONTENT, &status), S_OK);
+  EXPECT_TRUE(status & OLEMISC_SETCLIENTSITEFIRST);
+  EXPECT_TRUE(status & OLEMISC_ACTIVATEWHENVISIBLE);
+
+  Site site(container_);
+  EXPECT_EQ(control->SetClientSite(&site), S_OK);
+  RECT place{10, 20, 410, 270};
+  EXPECT_EQ(control->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, container_, &place), S_OK);
+  EXPECT_EQ(site.activations, 1);
+  IOleInPlaceObject* inPlace = nullptr;
+  ASSERT_EQ(control->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace)),
+            S_OK);
+  HWND window = nullptr;
+  ASSERT_EQ(inPlace->GetWindow(&window), S_OK);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(GetParent(window), container_);
+  EXPECT_TRUE(IsWindowVisible(window));
+  RECT shown{};
+  GetWindowRect(window, &shown);
+  MapWindowPoints(nullptr, container_, reinterpret_cast<POINT*>(&shown), 2);
+  EXPECT_EQ(shown.left, 10);
+  EXPECT_EQ(shown.top, 20);
+  EXPECT_EQ(shown.right - shown.left, 400);
+  // The container moves it.
+  RECT moved{0, 0, 300, 200};
+  EXPECT_EQ(inPlace->SetObjectRects(&moved, &moved), S_OK);
+  GetClientRect(window, &shown);
+  EXPECT_EQ(shown.right, 300);
+  inPlace->Release();
+
+  // Drawn into a memory device context, as a container prints or snapshots it: the face covers
+  // the bounds it is given, and nothing outside them.
+  IViewObject2* view = nullptr;
+  ASSERT_EQ(control->QueryInterface(IID_IViewObject2, reinterpret_cast<void**>(&view)), S_OK);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 100, 80);
+  HGDIOBJ before = SelectObject(memory, bitmap);
+  RECT all{0, 0, 100, 80};
+  FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  const RECTL bounds{10, 10, 90, 70};
+  EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, memory, &bounds, nullptr,
+                       nullptr, 0),
+            S_OK);
+  EXPECT_EQ(GetPixel(memory, 50, 40), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(GetPixel(memory, 5, 5), RGB(0, 0, 0));
+  EXPECT_EQ(view->Draw(DVASPECT_ICON, -1, nullptr, nullptr, nullptr, memory, &bounds, nullptr,
+                       nullptr, 0),
+            DV_E_DVASPECT);
+  SelectObject(memory, before);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  view->Release();
+
+  // It raises no events, and says so.
+  IConnectionPointContainer* points = nullptr;
+  ASSERT_EQ(
+      control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points)),
+      S_OK);
+  IConnectionPoint* point = nullptr;
+  EXPECT_EQ(points->FindConnectionPoint(IID_IPropertyNotifySink, &point), CONNECT_E_NOCONNECTION);
+  points->Release();
+
+  EXPECT_EQ(control->Close(OLECLOSE_NOSAVE), S_OK);
+  EXPECT_EQ(site.deactivations, 1);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(control->SetClientSite(nullptr), S_OK);
+  EXPECT_EQ(site.refs, 0) << "the control still holds its site";
+  EXPECT_EQ(control->Release(), 0u);
+  EXPECT_EQ(dll_.Call("DllCanUnloadNow"), S_OK);
+}
+
+TEST_F(TabsControlWine, VerbsWithoutASiteOrForAnotherAspectFailCleanly) {
+  IOleObject* control = nullptr;
+  ASSERT_EQ(CoCreateInstance(kTabsClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
+                             reinterpret_cast<void**>(&control)),
+            S_OK);
+  RECT place{0, 0, 100, 100};
+  EXPECT_EQ(control->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, nullptr, 0, container_, &place),
+            E_UNEXPECTED);
+  SIZEL size{1000, 500};
+  EXPECT_EQ(control->SetExtent(DVASPECT_CONTENT, &size), S_OK);
+  SIZEL read{};
+  EXPECT_EQ(control->GetExtent(DVASPECT_CONTENT, &read), S_OK);
+  EXPECT_EQ(read.cx, 1000);
+  EXPECT_EQ(control->GetExtent(DVASPECT_ICON, &read), DV_E_DVASPECT);
+  EXPECT_EQ(control->Close(OLECLOSE_NOSAVE), S_OK);
+  EXPECT_EQ(control->Release(), 0u);
+}
+
+}  // namespace
