@@ -3,6 +3,9 @@
 // and every dialog is drawn (a screenshot of each goes to the artifacts folder). Needs a desktop:
 // run-under-wine.sh runs it on a virtual X server.
 
+#include <windows.h>
+// (after windows.h)
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,6 +26,7 @@
 #include "options/frmRename.h"
 #include "options/frmTabManage.h"
 #include "os/OsServices.h"
+#include "win32/WideText.h"
 #include "win32/Win32Services.h"
 #include "win32/dialogs/FormWindow.h"
 #include "win32/dialogs/ResourcePictures.h"
@@ -32,6 +36,36 @@ namespace kov {
 namespace {
 
 using namespace testing;
+
+// The tip a dialog's tooltip window holds for one of its controls; "" for none.
+std::string ToolTipOf(HWND dialog, HWND control) {
+  struct Search {
+    HWND owner;
+    HWND tips = nullptr;
+  } search{dialog};
+  EnumThreadWindows(
+      GetWindowThreadProcessId(dialog, nullptr),
+      [](HWND window, LPARAM found) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(found);
+        wchar_t kind[64] = {};
+        GetClassNameW(window, kind, 64);
+        if (lstrcmpiW(kind, TOOLTIPS_CLASSW) != 0 || GetWindow(window, GW_OWNER) != s.owner) {
+          return TRUE;
+        }
+        s.tips = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (search.tips == nullptr) return "";
+  wchar_t text[256] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.hwnd = GetParent(control);
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = text;
+  SendMessageW(search.tips, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+  return win32::ToUtf8(text, wcslen(text));
+}
 
 struct SampleForm : forms::Form {
   SampleForm() : Form("Sample Dialog") {
@@ -60,6 +94,9 @@ struct SampleForm : forms::Form {
     cmdAdd.Click = [this] {
       lstRows.AddItem("Dora");
       chkKeep.Enabled = false;
+      // What a form changes after its window is made: a column's header, a tip given.
+      lvwTabs.ColumnHeaders[1] = "Order";
+      cmdOK.ToolTipText = "Takes the name";
     };
     cmdOK.Caption = "OK";
     cmdOK.Default = true;
@@ -123,6 +160,8 @@ TEST_F(DialogWineTest, APersonsActionsReachTheFormAndItsChangesReachTheWindow) {
     bool shown = false;
     int rowsAfterAdd = 0;
     bool keepEnabledAfterAdd = true;
+    std::string headerAfterAdd;
+    std::string okTipAfterAdd;
     bool screenshot = false;
   } seen;
   Meanwhile([&seen] {
@@ -137,6 +176,15 @@ TEST_F(DialogWineTest, APersonsActionsReachTheFormAndItsChangesReachTheWindow) {
     HWND list = ChildOfClass(dialog, "ListBox");
     seen.rowsAfterAdd = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
     seen.keepEnabledAfterAdd = IsWindowEnabled(ChildByText(dialog, "Keep the old name")) != FALSE;
+    wchar_t text[64] = {};
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT;
+    column.pszText = text;
+    column.cchTextMax = 64;
+    SendMessageW(ChildOfClass(dialog, "SysListView32"), LVM_GETCOLUMNW, 1,
+                 reinterpret_cast<LPARAM>(&column));
+    seen.headerAfterAdd = win32::ToUtf8(text, wcslen(text));
+    seen.okTipAfterAdd = ToolTipOf(dialog, ChildByText(dialog, "OK"));
     seen.screenshot = SaveScreenshot(dialog, "win32-sample-dialog");
     Click(ChildByText(dialog, "OK"));
     AwaitGone(dialog);
@@ -152,6 +200,8 @@ TEST_F(DialogWineTest, APersonsActionsReachTheFormAndItsChangesReachTheWindow) {
   EXPECT_EQ(form.lstRows.ListIndex(), 2);
   EXPECT_EQ(seen.rowsAfterAdd, 4);
   EXPECT_FALSE(seen.keepEnabledAfterAdd);
+  EXPECT_EQ(seen.headerAfterAdd, "Order");
+  EXPECT_EQ(seen.okTipAfterAdd, "Takes the name");
   EXPECT_TRUE(seen.screenshot);
 }
 
@@ -209,20 +259,82 @@ TEST_F(DialogWineTest, AMessageBoxAnswersWithItsButtonAndItsHelpOpensTheTopic) {
 }
 
 TEST_F(DialogWineTest, AFileDialogCancelledChoosesNothing) {
+  // A folder with a settings file and another file: only the settings file is offered.
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string folder = std::string(temp) + "kovelin-file-dialog";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  for (const char* name : {"\\tabs.cfg", "\\notes.txt"}) {
+    HANDLE file = CreateFileA((folder + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    CloseHandle(file);
+  }
   bool shown = false;
-  Meanwhile([&shown] {
+  std::string types;
+  std::string listed;
+  Meanwhile([&shown, &types, &listed] {
     HWND dialog = AwaitWindow("Import Tab Settings");
     shown = dialog != nullptr;
-    if (dialog != nullptr) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    if (dialog == nullptr) return;
+    Sleep(500);  // the dialog fills its file list
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM found) -> BOOL {
+          wchar_t kind[32] = {};
+          GetClassNameW(child, kind, 32);
+          if (lstrcmpiW(kind, L"SysListView32") != 0 && lstrcmpiW(kind, L"ListBox") != 0) {
+            return TRUE;
+          }
+          const bool listView = lstrcmpiW(kind, L"SysListView32") == 0;
+          const auto count = SendMessageW(child, listView ? LVM_GETITEMCOUNT : LB_GETCOUNT, 0, 0);
+          for (LRESULT i = 0; i < count; ++i) {
+            wchar_t text[256] = {};
+            if (listView) {
+              LVITEMW item{};
+              item.pszText = text;
+              item.cchTextMax = 256;
+              SendMessageW(child, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
+            } else if (SendMessageW(child, LB_GETTEXTLEN, i, 0) < 255) {
+              SendMessageW(child, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+            }
+            *reinterpret_cast<std::string*>(found) += win32::ToUtf8(text, wcslen(text)) + ";";
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&listed));
+    // The file types offered: the options page names a bare pattern, its own description.
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM found) -> BOOL {
+          wchar_t kind[32] = {};
+          GetClassNameW(child, kind, 32);
+          if (lstrcmpiW(kind, L"ComboBox") != 0) return TRUE;
+          const auto count = SendMessageW(child, CB_GETCOUNT, 0, 0);
+          for (LRESULT i = 0; i < count; ++i) {
+            wchar_t text[256] = {};
+            if (SendMessageW(child, CB_GETLBTEXTLEN, i, 0) >= 255) continue;
+            SendMessageW(child, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+            *reinterpret_cast<std::string*>(found) += kov::win32::ToUtf8(text, wcslen(text)) + ";";
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&types));
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   });
   forms::FileDialogRequest request;
   request.title = "Import Tab Settings";
-  request.filter = "Settings (*.cfg)|*.cfg";
+  request.filter = "*.cfg";
+  request.initialDir = folder;
   request.flags = forms::cdlOFNFileMustExist | forms::cdlOFNHideReadOnly;
   const std::optional<std::string> chosen = driver_.FileDialog(request);
   Done();
   EXPECT_TRUE(shown);
   EXPECT_FALSE(chosen.has_value());
+  EXPECT_NE(types.find("*.cfg;"), std::string::npos) << types;
+  EXPECT_NE(listed.find("tabs"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("notes"), std::string::npos) << listed;
+  for (const char* name : {"\\tabs.cfg", "\\notes.txt"}) DeleteFileA((folder + name).c_str());
+  RemoveDirectoryA(folder.c_str());
 }
 
 // Every dialog of the add-in drawn from its layout: each control inside the dialog, none over

@@ -513,7 +513,9 @@ void ScriptedPerson::Describe(HWND window) {
     }
     char turn[8];
     std::snprintf(turn, sizeof turn, "%02d", looks_);
-    SaveScreenshot(window, "win32-" + screenshots_ + "-" + turn + "-" + name);
+    if (!SaveScreenshot(window, "win32-" + screenshots_ + "-" + turn + "-" + name)) {
+      Fail("the screenshot of \"" + TextOf(window) + "\" is blank");
+    }
   }
   // The add-in's own forms name their controls; the system's boxes lay themselves out.
   bool form = false;

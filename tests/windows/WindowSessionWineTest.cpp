@@ -25,6 +25,13 @@ constexpr int kPatience = 60000;
 
 // Every step of the wizard for one bar, each looked at, until Finish; false when a step did not
 // come.
+// Screenshots that came out blank (or could not be saved), by name.
+std::string gBlankShots;
+
+void Shoot(HWND window, const std::string& name) {
+  if (!SaveScreenshot(window, name)) gBlankShots += name + " ";
+}
+
 bool WalkBar(const std::string& position, std::string& seen) {
   HWND wizard =
       AwaitWindow("Kovelin Organizer - " + position + " Tabs Setup (Projects)", kPatience);
@@ -35,7 +42,7 @@ bool WalkBar(const std::string& position, std::string& seen) {
     if (label == nullptr) return false;
     step = TextOf(label);
     seen += step + "\n";
-    SaveScreenshot(wizard, "win32-wizard-" + position + "-" + step.substr(5, 1));
+    Shoot(wizard, "win32-wizard-" + position + "-" + step.substr(5, 1));
     HWND next = ChildByText(wizard, "Finish");
     const bool last = next != nullptr && IsWindowVisible(next);
     if (!last) next = ChildByText(wizard, "Next>");
@@ -77,7 +84,7 @@ TEST_F(WindowSessionWine, FirstEntryYesThenEveryWizardStepToFinishThroughRealWin
     prompt = TextOf(AwaitVisibleChild(ask, "Do you want"));
     ownedByTheMailWindow = GetWindow(ask, GW_OWNER) == mailWindow;
     mailWindowDisabled = IsWindowEnabled(mailWindow) == FALSE;
-    SaveScreenshot(ask, "win32-session-first-entry");
+    Shoot(ask, "win32-session-first-entry");
     ClickAndGoOn(ChildByText(ask, "Yes"));
     HWND wizard = AwaitWindow("Kovelin Organizer - Folder Wizard (Projects)", kPatience);
     if (wizard == nullptr) return;
@@ -86,7 +93,7 @@ TEST_F(WindowSessionWine, FirstEntryYesThenEveryWizardStepToFinishThroughRealWin
       HWND box = ChildByText(wizard, position);
       if (box != nullptr && SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) Click(box);
     }
-    SaveScreenshot(wizard, "win32-wizard-start");
+    Shoot(wizard, "win32-wizard-start");
     ClickAndGoOn(ChildByText(wizard, "Next>"));
     walked = WalkBar("Top", seen) && WalkBar("Bottom", seen);
   });
@@ -98,6 +105,7 @@ TEST_F(WindowSessionWine, FirstEntryYesThenEveryWizardStepToFinishThroughRealWin
   EXPECT_EQ(prompt.substr(0, prompt.find('\r')),
             "Do you want to enable Kovelin Organizer for \"Projects\" folder?");
   EXPECT_TRUE(walked) << seen;
+  EXPECT_EQ(gBlankShots, "");
   EXPECT_TRUE(ownedByTheMailWindow);
   EXPECT_TRUE(mailWindowDisabled);
   EXPECT_TRUE(IsWindowEnabled(mailWindow));  // given back once the dialogs closed

@@ -76,16 +76,21 @@ void PumpClientMessages() {
 // in our message loop; a thread timer of the UI thread lets that loop run whenever the client
 // dispatches its window messages, as the add-in's own windows' timers would. A tick dispatched by
 // the add-in's own yield inside a run is skipped: that run goes on firing the timers.
+// A run whose timer opened a modal window (a deferred action's dialog) waits inside it, so the
+// ticks that window's loop dispatches run the timers a level deeper, and they keep running while
+// it is up.
 void CALLBACK RunAddinTimers(HWND, UINT, UINT_PTR, DWORD) {
-  static bool running = false;
-  if (running) return;
-  running = true;
+  static int runningAt = -1;
+  const int depth = Win32ModalDriver::ModalDepth();
+  if (runningAt >= depth) return;
+  const int outer = runningAt;
+  runningAt = depth;
   try {
     MessageLoop::Current().DoEvents();
   } catch (...) {
     // Every timer handler guards itself; nothing may reach the client's message loop.
   }
-  running = false;
+  runningAt = outer;
 }
 
 constexpr UINT kTimerPeriodMs = 50;

@@ -94,7 +94,9 @@ struct FormWindow::Bound {
   int id = 0;
   // What the window was last given, to rewrite only what changed.
   std::vector<std::string> rows;
+  std::vector<std::string> headers;
   std::string picture;
+  std::string tip;
 };
 
 FormWindow::FormWindow(forms::Form& form, HWND owner, const PictureSource* pictures)
@@ -297,6 +299,13 @@ void FormWindow::CreateControl(forms::Control& control, HWND parent) {
   if (bound->kind == Kind::UpDown && !bound_.empty() && bound_.back()->kind == Kind::TextBox) {
     SendMessageW(bound->window, UDM_SETBUDDY, reinterpret_cast<WPARAM>(bound_.back()->window), 0);
   }
+  // The first control after a group of option buttons starts a group of its own, so that the
+  // arrow keys stay among the options.
+  if (bound->kind != Kind::OptionButton && !bound_.empty() &&
+      bound_.back()->kind == Kind::OptionButton && bound->window != nullptr) {
+    SetWindowLongPtrW(bound->window, GWL_STYLE,
+                      GetWindowLongPtrW(bound->window, GWL_STYLE) | WS_GROUP);
+  }
   if (bound->kind == Kind::Button && static_cast<forms::Button&>(control).Default) {
     SendMessageW(dialog_, DM_SETDEFID, static_cast<WPARAM>(bound->id), 0);
   }
@@ -338,6 +347,7 @@ void FormWindow::CreateControl(forms::Control& control, HWND parent) {
     if (columns > 0) {
       widths[stretched] = std::max(widths[static_cast<size_t>(stretched)], usable - others);
     }
+    bound->headers = list.ColumnHeaders;
     for (int i = 0; i < columns; ++i) {
       LVCOLUMNW column{};
       column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
@@ -348,21 +358,26 @@ void FormWindow::CreateControl(forms::Control& control, HWND parent) {
                    reinterpret_cast<LPARAM>(&column));
     }
   }
-  AddToolTip(bound->window, control.ToolTipText);
+  SetToolTip(*bound, control.ToolTipText);
   bound_.push_back(std::move(bound));
 }
 
-void FormWindow::AddToolTip(HWND window, const std::string& text) {
-  if (toolTips_ == nullptr || text.empty()) return;
+void FormWindow::SetToolTip(Bound& bound, const std::string& text) {
+  if (toolTips_ == nullptr || text == bound.tip) return;
   std::wstring wide = ToWide(text);
   TTTOOLINFOW tool{};
   // The size comctl32 5.8 takes as well as 6.
   tool.cbSize = TTTOOLINFOW_V2_SIZE;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = GetParent(window);
-  tool.uId = reinterpret_cast<UINT_PTR>(window);
+  tool.hwnd = GetParent(bound.window);
+  tool.uId = reinterpret_cast<UINT_PTR>(bound.window);
   tool.lpszText = wide.data();
-  SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  // A form may give a control its tip, change it or take it away after the window is made.
+  const UINT message = bound.tip.empty() ? TTM_ADDTOOLW
+                       : text.empty()    ? TTM_DELTOOLW
+                                         : TTM_UPDATETIPTEXTW;
+  SendMessageW(toolTips_, message, 0, reinterpret_cast<LPARAM>(&tool));
+  bound.tip = text;
 }
 
 FormWindow::Bound* FormWindow::ById(int id) {
@@ -489,10 +504,15 @@ LRESULT FormWindow::OnNotify(const NMHDR& header) {
 
 void FormWindow::Refresh() {
   if (dialog_ == nullptr) return;
-  refreshing_ = true;
+  // Set while the window takes the form's state, so that the notifications that raises are not
+  // taken for a person's actions; cleared however the refresh ends.
+  struct Refreshing {
+    bool& flag;
+    explicit Refreshing(bool& f) : flag(f) { flag = true; }
+    ~Refreshing() { flag = false; }
+  } refreshing{refreshing_};
   if (WindowText(dialog_) != form_.Caption) SetWindowTextW(dialog_, ToWide(form_.Caption).c_str());
   for (auto& bound : bound_) RefreshControl(*bound);
-  refreshing_ = false;
 }
 
 void FormWindow::RefreshControl(Bound& bound) {
@@ -505,6 +525,7 @@ void FormWindow::RefreshControl(Bound& bound) {
   const auto setText = [window](const std::string& text) {
     if (WindowText(window) != text) SetWindowTextW(window, ToWide(text).c_str());
   };
+  SetToolTip(bound, control.ToolTipText);
   switch (bound.kind) {
     case Kind::TabStrip:
       break;  // its tabs are the form's from the start
@@ -575,6 +596,15 @@ void FormWindow::RefreshControl(Bound& bound) {
     }
     case Kind::ListView: {
       auto& list = static_cast<forms::ListView&>(control);
+      for (size_t i = 0; i < list.ColumnHeaders.size() && i < bound.headers.size(); ++i) {
+        if (list.ColumnHeaders[i] == bound.headers[i]) continue;
+        std::wstring header = ToWide(list.ColumnHeaders[i]);
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = header.data();
+        SendMessageW(window, LVM_SETCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+        bound.headers[i] = list.ColumnHeaders[i];
+      }
       std::vector<std::string> rows;
       for (int32_t i = 1; i <= list.Count(); ++i) {
         const forms::ListItem& item = list.Item(i);

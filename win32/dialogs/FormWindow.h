@@ -57,7 +57,7 @@ class FormWindow {
   INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
   void CreateControl(forms::Control& control, HWND parent);
-  void AddToolTip(HWND window, const std::string& text);
+  void SetToolTip(Bound& bound, const std::string& text);
   Bound* ById(int id);
   // Runs a person's action on the toolkit, then redraws; nothing it raises leaves the window.
   template <typename Action>

@@ -32,9 +32,11 @@ void CALLBACK OpenHelpTopic(LPHELPINFO info) {
   }
 }
 
-// "Settings (*.cfg)|*.cfg" as the common dialogs take it: pairs ended by NULs, two at the end.
+// "Settings (*.cfg)|*.cfg" as the common dialogs take it: pairs ended by NULs, two at the end. A
+// bare pattern ("*.cfg") is its own description.
 std::wstring FilterPairs(const std::string& filter) {
-  std::wstring pairs = ToWide(filter);
+  std::wstring pairs = ToWide(
+      filter.find('|') == std::string::npos && !filter.empty() ? filter + "|" + filter : filter);
   for (wchar_t& c : pairs) {
     if (c == L'|') c = L'\0';
   }
@@ -42,6 +44,16 @@ std::wstring FilterPairs(const std::string& filter) {
   pairs.push_back(L'\0');
   return pairs;
 }
+
+thread_local int tModalDepth = 0;
+
+// One more modal loop on this thread while it lives.
+struct ModalLevel {
+  ModalLevel() { ++tModalDepth; }
+  ~ModalLevel() { --tModalDepth; }
+  ModalLevel(const ModalLevel&) = delete;
+  ModalLevel& operator=(const ModalLevel&) = delete;
+};
 
 // The visible items of a menu into a pop-up menu, each item's command id mapped to it.
 HMENU BuildMenu(forms::Menu& menu, std::map<UINT, forms::Menu*>& commands) {
@@ -73,6 +85,8 @@ HMENU BuildMenu(forms::Menu& menu, std::map<UINT, forms::Menu*>& commands) {
 Win32ModalDriver::Win32ModalDriver(std::function<HWND()> owner, const PictureSource* pictures)
     : owner_(std::move(owner)), pictures_(pictures) {}
 
+int Win32ModalDriver::ModalDepth() { return tModalDepth; }
+
 HWND Win32ModalDriver::Owner() const {
   if (!open_.empty() && IsWindow(open_.back())) return open_.back();
   HWND owner = owner_ ? owner_() : nullptr;
@@ -92,6 +106,7 @@ void Win32ModalDriver::ShowModal(forms::Form& form) {
   const bool disableOwner = owner != nullptr && IsWindowEnabled(owner) != FALSE;
   if (disableOwner) EnableWindow(owner, FALSE);
   open_.push_back(window.Handle());
+  const ModalLevel level;
   struct Closed {
     std::vector<HWND>& open;
     ~Closed() { open.pop_back(); }
@@ -137,7 +152,11 @@ int32_t Win32ModalDriver::MessageBox(const forms::MessageBoxRequest& request) {
   box.lpfnMsgBoxCallback = &OpenHelpTopic;
   const std::string* previous = tHelpFile;
   tHelpFile = &request.helpFile;
-  const int answer = MessageBoxIndirectW(&box);
+  int answer = 0;
+  {
+    const ModalLevel level;
+    answer = MessageBoxIndirectW(&box);
+  }
   tHelpFile = previous;
   // No box could be shown (no desktop): the answer of a box closed unseen.
   if (answer == 0) return (request.style & 7) == forms::vbOKOnly ? forms::vbOK : forms::vbCancel;
@@ -164,7 +183,11 @@ std::optional<std::string> Win32ModalDriver::FileDialog(const forms::FileDialogR
   dialog.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
   // The cdlOFN flags are the system's OFN flags.
   dialog.Flags = static_cast<DWORD>(request.flags) | OFN_EXPLORER;
-  const BOOL chosen = request.save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
+  BOOL chosen = FALSE;
+  {
+    const ModalLevel level;
+    chosen = request.save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
+  }
   if (chosen == FALSE) return std::nullopt;
   return ToUtf8(file.data(), wcsnlen(file.data(), file.size()));
 }

@@ -29,6 +29,10 @@ class Win32ModalDriver : public forms::ModalDriver {
   std::optional<std::string> FileDialog(const forms::FileDialogRequest& request) override;
   void PopupMenu(forms::Menu& menu) override;
 
+  // How many modal windows (dialogs, message boxes, file dialogs, menus) are open on the calling
+  // thread, each running its own message loop.
+  static int ModalDepth();
+
  private:
   HWND Owner() const;
 
