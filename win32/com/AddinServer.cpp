@@ -14,6 +14,7 @@
 #include "base/ComError.h"
 #include "base/Variant.h"
 #include "host/AddIn.h"
+#include "tabbar/BrastowTabs.h"
 #include "win32/Win32Services.h"
 #include "win32/com/AddinRuntime.h"
 #include "win32/com/Extensibility.h"
@@ -317,7 +318,12 @@ class ClassFactory final : public IClassFactory, private Counted {
       if (std::string(class_.progId) == "Kovelin.dsrBrastow") {
         object = static_cast<IExtensibility2*>(new Connection);
       } else if (std::string(class_.progId) == "Kovelin.BrastowTabs") {
-        object = NewTabsControl();
+        // The bars exist for a page only while the add-in runs in the client.
+        object = NewTabsControl([]() -> std::shared_ptr<BrastowTabs> {
+          if (!AddinTimersSet()) return nullptr;
+          return std::dynamic_pointer_cast<BrastowTabs>(
+              CreateKovelinObject(BrastowTabs::kProgId).shared());
+        });
       } else {
         object = static_cast<IDispatch*>(new AddinObject);
       }

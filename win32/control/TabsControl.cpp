@@ -4,9 +4,11 @@
 #include <ocidl.h>
 #include <olectl.h>
 
+#include "tabbar/BrastowTabs.h"
 #include "win32/com/ServerObject.h"
 #include "win32/control/TabsPainter.h"
 #include "win32/dialogs/ThisModule.h"
+#include "win32/host/DispatchPage.h"
 #include "win32/host/WithoutTypeInfo.h"
 
 namespace kov::win32 {
@@ -18,6 +20,9 @@ constexpr CLSID kTabsClassId = {
 constexpr wchar_t kWindowClass[] = L"KovelinTabsControl";
 // A new control's size until its container sets one: 8 by 6 cm.
 constexpr SIZEL kDefaultExtent = {8000, 6000};
+// How often the window takes up what the bars show (a count, a selection made by a key).
+constexpr UINT kRepaintTimer = 1;
+constexpr UINT kRepaintMs = 250;
 
 template <typename T>
 void ReleaseAndClear(T*& held) {
@@ -37,7 +42,9 @@ class TabsControl final : public WithoutTypeInfo<IDispatch>,
                           public IConnectionPointContainer,
                           private Counted {
  public:
+  explicit TabsControl(TabsLogic logic) : logic_(std::move(logic)) {}
   ~TabsControl() override {
+    Detach();
     DestroyOwnWindow();
     ReleaseAndClear(inPlaceSite_);
     ReleaseAndClear(site_);
@@ -110,6 +117,7 @@ class TabsControl final : public WithoutTypeInfo<IDispatch>,
   HRESULT STDMETHODCALLTYPE Close(DWORD) override {
     return Guarded([&]() -> HRESULT {
       InPlaceDeactivate();
+      Detach();
       if (adviseHolder_ != nullptr) adviseHolder_->SendOnClose();
       return S_OK;
     });
@@ -263,7 +271,7 @@ class TabsControl final : public WithoutTypeInfo<IDispatch>,
       } else {
         return E_INVALIDARG;
       }
-      PaintTabs(dc, area);
+      PaintTabs(dc, area, Strips());
       return S_OK;
     });
   }
@@ -344,10 +352,68 @@ class TabsControl final : public WithoutTypeInfo<IDispatch>,
   void Paint(HDC dc) {
     RECT area{};
     GetClientRect(window_, &area);
-    PaintTabs(dc, area);
+    PaintTabs(dc, area, Strips());
+  }
+
+  // The window's size changed: the bars are laid out again and the view placed in what they
+  // leave.
+  void Resized(int width, int height) {
+    if (tabs_ != nullptr) tabs_->Resize(width, height);
+    InvalidateRect(window_, nullptr, FALSE);
+  }
+
+  // A person's click at a point of the window: the tab under it is clicked.
+  void ClickAt(int x, int y) {
+    if (tabs_ == nullptr) return;
+    for (int position = 0; position < 4; ++position) {
+      forms::TabStrip& strip = tabs_->Strip(position);
+      if (!strip.Visible) continue;
+      const double inX = x - strip.Left;
+      const double inY = y - strip.Top;
+      if (inX < 0 || inY < 0 || inX >= strip.Width || inY >= strip.Height) continue;
+      const int32_t index = strip.HitTest(inX, inY);
+      if (index > 0) strip.ClickTab(index);
+      break;
+    }
+    InvalidateRect(window_, nullptr, FALSE);
   }
 
  private:
+  std::vector<forms::TabStrip*> Strips() {
+    std::vector<forms::TabStrip*> strips;
+    if (tabs_ != nullptr) {
+      for (int position = 0; position < 4; ++position) strips.push_back(&tabs_->Strip(position));
+    }
+    return strips;
+  }
+
+  // The page the control sits in is its site's container; once the add-in runs, the bars are
+  // made for it and learn of the page, which places the View Control beside them.
+  void Attach() {
+    if (tabs_ != nullptr || site_ == nullptr || !logic_ || window_ == nullptr) return;
+    IOleContainer* container = nullptr;
+    if (FAILED(site_->GetContainer(&container)) || container == nullptr) return;
+    IDispatch* document = nullptr;
+    container->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&document));
+    container->Release();
+    if (document == nullptr) return;
+    const Dispatch page(document);
+    document->Release();
+    tabs_ = logic_();
+    if (tabs_ == nullptr) return;
+    RECT area{};
+    GetClientRect(window_, &area);
+    tabs_->Resize(area.right, area.bottom);
+    tabs_->PageLoaded(HtmlDocumentOver(page));
+    SetTimer(window_, kRepaintTimer, kRepaintMs, nullptr);
+  }
+  void Detach() {
+    if (tabs_ == nullptr) return;
+    std::shared_ptr<BrastowTabs> tabs = std::move(tabs_);
+    tabs_ = nullptr;
+    tabs->PageUnloaded();
+  }
+
   static constexpr DWORD kSafe =
       INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
 
@@ -383,6 +449,7 @@ class TabsControl final : public WithoutTypeInfo<IDispatch>,
       }
     }
     ShowWindow(window_, SW_SHOWNA);
+    Attach();
     if (ui && !uiActive_) {
       uiActive_ = true;
       inPlaceSite_->OnUIActivate();
@@ -409,6 +476,8 @@ class TabsControl final : public WithoutTypeInfo<IDispatch>,
   SIZEL extent_ = kDefaultExtent;
   HWND window_ = nullptr;
   bool uiActive_ = false;
+  TabsLogic logic_;
+  std::shared_ptr<BrastowTabs> tabs_;
 };
 
 LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -425,7 +494,16 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       case WM_ERASEBKGND:
         return 1;  // the painting covers it all
       case WM_SIZE:
-        InvalidateRect(window, nullptr, FALSE);
+        if (control != nullptr) control->Resized(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+      case WM_LBUTTONDOWN:
+        SetFocus(window);
+        if (control != nullptr) {
+          control->ClickAt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        }
+        return 0;
+      case WM_TIMER:
+        if (wParam == kRepaintTimer) InvalidateRect(window, nullptr, FALSE);
         return 0;
       default:
         break;
@@ -458,6 +536,6 @@ bool TabsControl::CreateOwnWindow(HWND container, const RECT& place) {
 
 }  // namespace
 
-IUnknown* NewTabsControl() { return (new TabsControl)->Unknown(); }
+IUnknown* NewTabsControl(TabsLogic logic) { return (new TabsControl(std::move(logic)))->Unknown(); }
 
 }  // namespace kov::win32
