@@ -515,6 +515,10 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::string& path, Stor
     set.ForEachFolder([&](FolderData&) { ++reachable; });
     // A folder whose parents go round in a circle is reached from no store.
     if (reachable != places.size()) throw StoreFileError(path + ": the folders do not form a tree");
+    if (const FolderData* deep = FirstTooDeep(set)) {
+      throw StoreFileError(path + ": folder " + std::to_string(deep->storedRow) + " is below " +
+                           deep->parent->Path() + ": " + TooDeepText());
+    }
   } catch (...) {
     // Folders that point at each other in a circle would keep each other alive.
     for (const Place& place : places) place.folder->folders.clear();
@@ -541,6 +545,9 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Create(const std::string& path, St
   const std::string temporary = TemporaryNameFor(path);
   std::error_code ec;
   uint64_t highest = 0;
+  if (const FolderData* deep = FirstTooDeep(stores)) {
+    throw StoreFileError(path + ": not written: " + deep->Path() + ": " + TooDeepText());
+  }
   try {
     // Every folder's items are read before the set is written anywhere else.
     ReadAllItems(stores);

@@ -183,6 +183,16 @@ TEST(StoreDatabase, AForeignOrDamagedDatabaseIsRefusedAndLeftAsItWas) {
              "3");
        },
        "the folders do not form a tree"},
+      {"a chain of folders deeper than a store file may nest them",
+       [](const std::string& p) {
+         Sql(p,
+             "WITH RECURSIVE level(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM level WHERE n < 100)"
+             " INSERT INTO folders(id, store, parent, position, settings)"
+             " SELECT 1000 + n, 0, CASE n WHEN 1 THEN 1 ELSE 999 + n END, 0,"
+             " '{\"name\": \"d' || n || '\", \"entryId\": \"e' || n || '\", \"itemType\": 0}'"
+             " FROM level");
+       },
+       "folder 1100 is below \\\\Mailbox\\d1\\d2\\"},
       {"an item's bytes",
        [](const std::string& p) { Sql(p, "UPDATE items SET data = x'00FF' WHERE id = 2"); },
        "item 2 of \\\\Mailbox\\"},
