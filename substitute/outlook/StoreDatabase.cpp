@@ -54,10 +54,13 @@ void PutText(std::string& out, const std::string& text) {
   out += text;
 }
 
-std::string PackItem(const ItemData& item) {
+// The code a property has in the file's own property table.
+using FileCodes = std::vector<uint8_t>;
+
+std::string PackItem(const ItemData& item, const FileCodes& codes) {
   std::string out;
   for (const auto& [prop, value] : item.props) {
-    out.push_back(static_cast<char>(prop));
+    out.push_back(static_cast<char>(codes[static_cast<size_t>(prop)]));
     switch (value.GetKind()) {
       case Variant::Kind::Boolean:
         out.push_back(kBoolean);
@@ -87,12 +90,47 @@ std::string PackItem(const ItemData& item) {
   return out;
 }
 
-// The property codes this program writes: a property's number.
+// The property codes this program gives a new file: a property's number.
 std::vector<std::optional<Prop>> OwnCodes() {
   std::vector<std::optional<Prop>> codes;
   for (int code = 0; code < static_cast<int>(Prop::Count); ++code)
     codes.push_back(static_cast<Prop>(code));
   return codes;
+}
+
+FileCodes OwnFileCodes() {
+  FileCodes codes;
+  for (int code = 0; code < static_cast<int>(Prop::Count); ++code)
+    codes.push_back(static_cast<uint8_t>(code));
+  return codes;
+}
+
+// What is wrong with a file's property table (its rows by code), or "" when it agrees with this
+// program's: every name one this program knows, none named twice, each at the code this program
+// gives it. A row may be missing (its property is then added when first written); any other
+// difference means the items' bytes cannot be trusted to mean what they say.
+std::string PropertyTableDamage(const std::vector<std::pair<int64_t, std::string>>& rows) {
+  std::vector<int64_t> codeOf(static_cast<size_t>(Prop::Count), -1);
+  for (const auto& [code, name] : rows) {
+    const auto prop = PropByName(name);
+    if (!prop || name != PropName(*prop)) {
+      return "code " + std::to_string(code) + " names " + name +
+             ", which is not a property this program knows";
+    }
+    int64_t& seen = codeOf[static_cast<size_t>(*prop)];
+    if (seen >= 0) {
+      return name + " is named by codes " + std::to_string(seen) + " and " + std::to_string(code);
+    }
+    seen = code;
+  }
+  for (const auto& [code, name] : rows) {
+    const auto own = static_cast<int64_t>(*PropByName(name));
+    if (code != own) {
+      return "code " + std::to_string(code) + " names " + name + ", whose code is " +
+             std::to_string(own);
+    }
+  }
+  return "";
 }
 
 class Unpacker {
@@ -173,8 +211,11 @@ class Unpacker {
 struct StoreDatabase::Connection {
   sqlite3* db = nullptr;
   std::string path;
-  // Property code in the file → property; a code this program does not know is empty.
+  // Property code in the file → property; a code the file's table does not give is empty.
   std::vector<std::optional<Prop>> props;
+  // Property → its code in the file's table; kNoCode for a property the table does not give yet.
+  static constexpr uint8_t kNoCode = 0xFF;
+  FileCodes codes = FileCodes(static_cast<size_t>(Prop::Count), kNoCode);
   std::function<void()> beforeWrite;
   // The highest entry id counter among the stored items, kept in meta so that a new id needs no
   // pass over a million rows; and the highest a save in progress wrote.
@@ -377,7 +418,7 @@ void WriteItems(Connection& c, FolderData& folder) {
   for (size_t i = 0; i < n; ++i) {
     ItemData& item = *items[i];
     const bool stored = item.storedRow != 0 && before.count(item.storedRow) != 0;
-    const std::string packed = PackItem(item);
+    const std::string packed = PackItem(item, c.codes);
     const uint64_t hash = ItemHash(item, packed);
     if (!stored) {
       insert.Bind(1, folder.storedRow).Bind(2, position[i]).Bind(3, item.entryId);
@@ -405,6 +446,20 @@ std::string StoresText(const StoreSet& stores) {
   std::string text;
   for (const auto& store : stores.stores) text += store->name + "\n" + store->storeId + "\n";
   return text;
+}
+
+// Gives the properties the file's table lacks their rows, at this program's codes (which the
+// table leaves free: PropertyTableDamage refuses a table that gives one to another property).
+void AddMissingProperties(Connection& c) {
+  if (std::find(c.codes.begin(), c.codes.end(), Connection::kNoCode) == c.codes.end()) return;
+  Statement insert(c, "INSERT INTO props(code, name) VALUES(?1, ?2)");
+  for (int own = 0; own < static_cast<int>(Prop::Count); ++own) {
+    if (c.codes[static_cast<size_t>(own)] != Connection::kNoCode) continue;
+    insert.Bind(1, own).Bind(2, std::string(PropName(static_cast<Prop>(own)))).Run();
+    if (c.props.size() <= static_cast<size_t>(own)) c.props.resize(own + 1);
+    c.props[static_cast<size_t>(own)] = static_cast<Prop>(own);
+    c.codes[static_cast<size_t>(own)] = static_cast<uint8_t>(own);
+  }
 }
 
 // Undoes an open transaction unless it was committed.
@@ -449,11 +504,22 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::string& path, Stor
     sqlite3_finalize(probe);
     if (!ours) throw StoreFileError(path + ": " + notOurs);
   }
-  for (Statement props(*c, "SELECT code, name FROM props"); props.Step(notOurs);) {
-    const int64_t code = props.Int(0);
-    if (code < 0 || code >= kLinks) c->Fail(notOurs);
-    if (c->props.size() <= static_cast<size_t>(code)) c->props.resize(code + 1);
-    c->props[code] = PropByName(props.Text(1));
+  {
+    std::vector<std::pair<int64_t, std::string>> rows;
+    for (Statement props(*c, "SELECT code, name FROM props ORDER BY code"); props.Step(notOurs);) {
+      const int64_t code = props.Int(0);
+      if (code < 0 || code >= kLinks) c->Fail(notOurs);
+      rows.emplace_back(code, props.Text(1));
+    }
+    if (const std::string damage = PropertyTableDamage(rows); !damage.empty()) {
+      throw StoreFileError(path + ": the property table is damaged: " + damage);
+    }
+    for (const auto& [code, name] : rows) {
+      const Prop prop = *PropByName(name);
+      if (c->props.size() <= static_cast<size_t>(code)) c->props.resize(code + 1);
+      c->props[code] = prop;
+      c->codes[static_cast<size_t>(prop)] = static_cast<uint8_t>(code);
+    }
   }
 
   StoreSet set;
@@ -555,6 +621,7 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Create(const std::string& path, St
       auto c = Connect(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
       c->path = path;
       c->props = OwnCodes();
+      c->codes = OwnFileCodes();
       StoreDatabase db(path, c);
       c->Exec("PRAGMA journal_mode = WAL");
       Transaction transaction(*c);
@@ -591,6 +658,7 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Create(const std::string& path, St
   db->folderRows_ = rows;
   db->storesText_ = StoresText(stores);
   db->db_->props = OwnCodes();
+  db->db_->codes = OwnFileCodes();
   db->db_->highestId = highest;
   return db;
 }
@@ -676,6 +744,7 @@ void StoreDatabase::Save(StoreSet& stores) {
   broken_ = true;
   Transaction transaction(*db_);
   db_->written = 0;
+  AddMissingProperties(*db_);
   WriteStores(stores, false);
   transaction.Commit();
   db_->highestId = std::max(db_->highestId, db_->written);

@@ -193,6 +193,20 @@ TEST(StoreDatabase, AForeignOrDamagedDatabaseIsRefusedAndLeftAsItWas) {
              " FROM level");
        },
        "folder 1100 is below \\\\Mailbox\\d1\\d2\\"},
+      {"a property given another's name",
+       [](const std::string& p) { Sql(p, "UPDATE props SET name = 'Body' WHERE code = 0"); },
+       "the property table is damaged: Body is named by codes 0 and 1"},
+      {"two properties' codes swapped",
+       [](const std::string& p) {
+         Sql(p,
+             "UPDATE props SET name = 'x' WHERE code = 0;"
+             "UPDATE props SET name = 'Subject' WHERE code = 3;"
+             "UPDATE props SET name = 'SenderName' WHERE code = 0");
+       },
+       "the property table is damaged: code 0 names SenderName, whose code is 3"},
+      {"a property this program does not know",
+       [](const std::string& p) { Sql(p, "UPDATE props SET name = 'Colour' WHERE code = 24"); },
+       "the property table is damaged: code 24 names Colour, which is not a property"},
       {"an item's bytes",
        [](const std::string& p) { Sql(p, "UPDATE items SET data = x'00FF' WHERE id = 2"); },
        "item 2 of \\\\Mailbox\\"},
@@ -224,6 +238,27 @@ TEST(StoreDatabase, AForeignOrDamagedDatabaseIsRefusedAndLeftAsItWas) {
     }
     EXPECT_EQ(ReadBytes(path), before) << c.what;
   }
+}
+
+TEST(StoreDatabase, APropertyTheTableLacksGetsItsRowWhenFirstWritten) {
+  TempFolder folder;
+  const std::string path = folder / "store.db";
+  {
+    StoreSet created = kov::testing::SmallStore();
+    created.ForEachFolder([](FolderData& f) {
+      for (const auto& item : f.items) {
+        std::erase_if(item->props, [](const auto& p) { return p.first == Prop::Importance; });
+      }
+    });
+    StoreDatabase::Create(path, created);
+  }
+  Sql(path, "DELETE FROM props WHERE name = 'Importance'");
+  StoreSet stores;
+  const auto db = StoreDatabase::Open(path, stores);
+  Folder(stores, 0, 1).items[0]->Set(Prop::Importance, Variant(2));
+  db->Save(stores);
+  EXPECT_EQ(Reopened(path), FormatStore(stores));
+  EXPECT_NE(Reopened(path).find("\"Importance\": 2"), std::string::npos);
 }
 
 TEST(StoreDatabase, AProcessKilledDuringASaveLeavesTheLastCommittedState) {
