@@ -6,8 +6,6 @@
 //   FILE|- kovelin-sim [--profile DIR] [--store FILE] [--version 10.0|11.0] monkey [--seed N]
 //   [--steps N]
 //                                                                         [--verbose]
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +27,7 @@
 #include "Monkey.h"
 #include "PageServer.h"
 #include "PageSession.h"
+#include "RunLock.h"
 #include "ScriptRunner.h"
 #include "Simulator.h"
 #include "outlook/StoreFile.h"
@@ -253,28 +252,6 @@ std::string ProfileProblem(const SimulatorOptions& options) {
   return "";
 }
 
-// One run at a time on a profile: held for the whole run (its Outlook processes share it), and
-// released by the system however the run ends.
-class ProfileLock {
- public:
-  explicit ProfileLock(const std::string& profile) {
-    std::error_code ec;
-    std::filesystem::create_directories(profile, ec);
-    fd_ = ::open((profile + "/kovelin-sim.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
-  }
-  ~ProfileLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ProfileLock(const ProfileLock&) = delete;
-  ProfileLock& operator=(const ProfileLock&) = delete;
-  bool Held() const { return held_; }
-
- private:
-  int fd_ = -1;
-  bool held_ = false;
-};
-
 std::atomic<bool> gStopServing{false};
 
 extern "C" void StopServing(int) { gStopServing.store(true); }
@@ -363,9 +340,23 @@ int main(int argc, char** argv) {
   }
   // Taken before the script is read, so that a run reading its script from a pipe already owns
   // the profile.
-  const ProfileLock lock(options.profile);
-  if (!lock.Held()) {
+  {
+    std::error_code ec;
+    std::filesystem::create_directories(options.profile, ec);
+    if (ec) {
+      std::cerr << "kovelin-sim: cannot make the profile folder " << options.profile << ": "
+                << ec.message() << "\n";
+      return kRunBadInput;
+    }
+  }
+  const RunLock lock(options.profile + "/kovelin-sim.lock");
+  if (lock.GetState() == RunLock::State::InUse) {
     std::cerr << "kovelin-sim: the profile " << options.profile << " is in use by another run\n";
+    return kRunBadInput;
+  }
+  if (lock.GetState() == RunLock::State::Failed) {
+    std::cerr << "kovelin-sim: cannot lock the profile " << options.profile << ": "
+              << lock.Problem() << "\n";
     return kRunBadInput;
   }
   const std::string command = args[i];

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,7 @@ namespace kov::outlook {
 namespace {
 
 constexpr const char* kFormat = "kovelin-store-db/1";
+constexpr const char* kNotOurs = "is not a store database of this program";
 // Items are numbered with room between them, so that one put between two others rarely moves
 // the rest.
 constexpr int64_t kGap = int64_t{1} << 20;
@@ -206,6 +208,43 @@ class Unpacker {
   const std::vector<std::optional<Prop>>& props_;
 };
 
+// What went wrong when SQLite failed with `rc` because of the disk or the file's permissions
+// rather than the file's contents; "" when the contents are to blame. A good file on a full or
+// read-only disk must never be called foreign.
+std::string FileSystemFault(int rc, int systemError) {
+  switch (rc & 0xFF) {
+    case SQLITE_FULL:
+      return "no space left on the disk";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "the file is locked by another program";
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+    case SQLITE_NOLFS:
+      break;
+    default:
+      return "";
+  }
+  switch (systemError) {
+    case ENOSPC:
+      return "no space left on the disk";
+    case EDQUOT:
+      return "the disk quota is used up";
+    case EACCES:
+    case EPERM:
+      return "no permission to use the file or its folder";
+    case EROFS:
+      return "the disk is read-only";
+    case 0:
+      return (rc & 0xFF) == SQLITE_READONLY ? "the file or its folder is read-only"
+                                            : sqlite3_errstr(rc);
+    default:
+      return std::strerror(systemError);
+  }
+}
+
 }  // namespace
 
 struct StoreDatabase::Connection {
@@ -231,9 +270,20 @@ struct StoreDatabase::Connection {
                          (db != nullptr ? std::string(" (") + sqlite3_errmsg(db) + ")" : ""));
   }
 
+  // An SQLite call failed with `rc`: the disk's fault is named as such, anything else is `what`.
+  [[noreturn]] void Failed(const std::string& what, int rc) const {
+    const int systemError = db != nullptr ? sqlite3_system_errno(db) : 0;
+    if (const std::string fault = FileSystemFault(rc, systemError); !fault.empty()) {
+      throw StoreFileError(path + ": " +
+                           (what == kNotOurs ? "the store database cannot be read" : what) + ": " +
+                           fault);
+    }
+    Fail(what);
+  }
+
   void Exec(const char* sql) const {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-      Fail("the store database could not be written");
+    if (const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+      Failed("the store database could not be written", rc);
     }
   }
 };
@@ -245,8 +295,8 @@ using Connection = StoreDatabase::Connection;
 class Statement {
  public:
   Statement(const Connection& c, const char* sql) : c_(c) {
-    if (sqlite3_prepare_v2(c.db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-      c.Fail("is not a store database of this program");
+    if (const int rc = sqlite3_prepare_v2(c.db, sql, -1, &stmt_, nullptr); rc != SQLITE_OK) {
+      c.Failed(kNotOurs, rc);
     }
   }
   ~Statement() { sqlite3_finalize(stmt_); }
@@ -273,7 +323,7 @@ class Statement {
   bool Step(const char* failure) {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) c_.Fail(failure);
+    if (rc != SQLITE_DONE) c_.Failed(failure, rc);
     return false;
   }
   void Run() {
@@ -304,8 +354,8 @@ class Statement {
 std::shared_ptr<Connection> Connect(const std::string& path, int flags) {
   auto c = std::make_shared<Connection>();
   c->path = path;
-  if (sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {
-    c->Fail("the store database cannot be opened");
+  if (const int rc = sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr); rc != SQLITE_OK) {
+    c->Failed("the store database cannot be opened", rc);
   }
   sqlite3_busy_timeout(c->db, 2000);
   sqlite3_extended_result_codes(c->db, 1);
@@ -489,18 +539,24 @@ StoreDatabase::~StoreDatabase() = default;
 std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::string& path, StoreSet& stores) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(FsPath(path), ec)) {
-    throw StoreFileError(path + ": the store database cannot be read");
+    throw StoreFileError(path + ": the store database cannot be read" +
+                         (ec ? ": " + ec.message() : std::string()));
   }
   auto c = Connect(path, SQLITE_OPEN_READWRITE);
-  const char* const notOurs = "is not a store database of this program";
+  const char* const notOurs = kNotOurs;
   {
     // Read before anything is written: a database of another program stays as it was.
     sqlite3_stmt* probe = nullptr;
+    int rc = sqlite3_prepare_v2(c->db, "SELECT value FROM meta WHERE key = 'format'", -1, &probe,
+                                nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(probe);
     const bool ours =
-        sqlite3_prepare_v2(c->db, "SELECT value FROM meta WHERE key = 'format'", -1, &probe,
-                           nullptr) == SQLITE_OK &&
-        sqlite3_step(probe) == SQLITE_ROW && sqlite3_column_text(probe, 0) != nullptr &&
+        rc == SQLITE_ROW && sqlite3_column_text(probe, 0) != nullptr &&
         std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(probe, 0)), kFormat) == 0;
+    if (!ours && rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      sqlite3_finalize(probe);
+      c->Failed(notOurs, rc);
+    }
     sqlite3_finalize(probe);
     if (!ours) throw StoreFileError(path + ": " + notOurs);
   }

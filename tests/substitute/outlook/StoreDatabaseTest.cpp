@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -237,6 +238,81 @@ TEST(StoreDatabase, AForeignOrDamagedDatabaseIsRefusedAndLeftAsItWas) {
       EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
     }
     EXPECT_EQ(ReadBytes(path), before) << c.what;
+  }
+}
+
+// Runs `body` in a child process whose files may not grow past `limit` bytes, as on a full disk,
+// and returns what it reported.
+std::string UnderFileSizeLimit(rlim_t limit, const std::function<std::string()>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const std::string report = body();
+    (void)!::write(fds[1], report.data(), report.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buffer[1024];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+  ::close(fds[0]);
+  ::waitpid(child, nullptr, 0);
+  return report;
+}
+
+TEST(StoreDatabase, AGoodDatabaseTheDiskFailsIsNotCalledForeignAndTheFaultIsNamed) {
+  struct Case {
+    const char* what;
+    // Opens or creates the database at the path and returns the message it raised.
+    std::function<std::string(const std::string&)> run;
+    std::string message;
+  };
+  const auto open = [](const std::string& path) -> std::string {
+    try {
+      StoreSet stores;
+      StoreDatabase::Open(path, stores);
+      return "opened";
+    } catch (const StoreFileError& e) {
+      return e.what();
+    }
+  };
+  const Case cases[] = {
+      {"its write-ahead log cannot be made",
+       [&](const std::string& path) {
+         std::filesystem::create_directory(path + "-wal");
+         return open(path);
+       },
+       ": the store database cannot be read: Is a directory"},
+      {"the disk fills while the first save writes it",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         return UnderFileSizeLimit(20'000, [&] {
+           try {
+             StoreSet stores = LargeStore(2000);
+             StoreDatabase::Create(path, stores);
+             return std::string("created");
+           } catch (const StoreFileError& e) {
+             return std::string(e.what());
+           }
+         });
+       },
+       ": the store database could not be written: File too large"},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const std::string path = folder / "store.db";
+    {
+      StoreSet created = kov::testing::SmallStore();
+      StoreDatabase::Create(path, created);
+    }
+    const std::string message = c.run(path);
+    EXPECT_EQ(message, path + c.message) << c.what;
+    EXPECT_EQ(message.find("is not a store database"), std::string::npos) << c.what;
   }
 }
 
