@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace kov::sim {
 
@@ -42,6 +43,12 @@ RunLock::RunLock(const std::string& path) {
 
 RunLock::~RunLock() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+std::string StoreLockPath(const std::string& storeFile) {
+  std::error_code ec;
+  const auto canonical = std::filesystem::weakly_canonical(storeFile, ec);
+  return (ec ? storeFile : canonical.string()) + ".lock";
 }
 
 }  // namespace kov::sim

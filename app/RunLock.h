@@ -1,5 +1,6 @@
-// One run at a time on a profile: an exclusive lock on a small file in it, held for the whole
-// run (its Outlook processes share it) and released by the system however the run ends. The lock file is left in place: removing it would let a run that opened it before the
+// One run at a time on a profile or a store file: an exclusive lock on a small file beside it,
+// held for the whole run (its Outlook processes share it) and released by the system however the
+// run ends. The lock file is left in place: removing it would let a run that opened it before the
 // removal and one that made it anew both hold a lock.
 #pragma once
 
@@ -26,5 +27,9 @@ class RunLock {
   State state_ = State::Failed;
   std::string problem_;
 };
+
+// The lock file of a store file named on the command line: beside the file as the system finds
+// it, so that two names of one file (a link, "./") share one lock.
+std::string StoreLockPath(const std::string& storeFile);
 
 }  // namespace kov::sim

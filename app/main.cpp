@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -339,7 +340,7 @@ int main(int argc, char** argv) {
     return kRunBadInput;
   }
   // Taken before the script is read, so that a run reading its script from a pipe already owns
-  // the profile.
+  // the profile and the store file.
   {
     std::error_code ec;
     std::filesystem::create_directories(options.profile, ec);
@@ -350,13 +351,18 @@ int main(int argc, char** argv) {
     }
   }
   const RunLock lock(options.profile + "/kovelin-sim.lock");
-  if (lock.GetState() == RunLock::State::InUse) {
-    std::cerr << "kovelin-sim: the profile " << options.profile << " is in use by another run\n";
-    return kRunBadInput;
-  }
-  if (lock.GetState() == RunLock::State::Failed) {
-    std::cerr << "kovelin-sim: cannot lock the profile " << options.profile << ": "
-              << lock.Problem() << "\n";
+  const std::unique_ptr<RunLock> storeLock =
+      options.storeFile.empty() ? nullptr
+                                : std::make_unique<RunLock>(StoreLockPath(options.storeFile));
+  using Lock = std::pair<const RunLock*, std::string>;
+  for (const auto& [held, what] : {Lock{&lock, "the profile " + options.profile},
+                                   Lock{storeLock.get(), "the store file " + options.storeFile}}) {
+    if (held == nullptr || held->GetState() == RunLock::State::Held) continue;
+    if (held->GetState() == RunLock::State::InUse) {
+      std::cerr << "kovelin-sim: " << what << " is in use by another run\n";
+    } else {
+      std::cerr << "kovelin-sim: cannot lock " << what << ": " << held->Problem() << "\n";
+    }
     return kRunBadInput;
   }
   const std::string command = args[i];

@@ -1,4 +1,4 @@
-// What a run finds in a profile besides its stores: the lock file.
+// What a run finds in a profile besides its stores: the lock files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -59,6 +59,18 @@ TEST(RunLockTest, OnlyALockAnotherHolderHasIsInUseAndEveryOtherFaultIsNamed) {
   }
   // The link was not followed to make its target.
   EXPECT_FALSE(fs::exists(folder / "gone"));
+}
+
+TEST(RunLockTest, TwoNamesOfOneStoreFileShareOneLock) {
+  TempFolder folder;
+  fs::create_directory(folder / "sub");
+  WriteBytes(folder / "sub/store.json", "{}");
+  fs::create_symlink(folder / "sub/store.json", folder / "link.json");
+  const std::string lock = StoreLockPath(folder / "sub/store.json");
+  EXPECT_EQ(StoreLockPath(folder / "sub/../sub/./store.json"), lock);
+  EXPECT_EQ(StoreLockPath(folder / "link.json"), lock);
+  EXPECT_EQ(StoreLockPath(folder / "new.json"),
+            fs::weakly_canonical(folder.Path()).string() + "/new.json.lock");
 }
 
 }  // namespace
