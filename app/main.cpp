@@ -67,6 +67,12 @@ class TemporaryProfile {
   std::filesystem::path path_;
 };
 
+void ReportAddinProblem(const Simulator& simulator) {
+  if (simulator.AddinProblem().empty()) return;
+  std::cerr << "kovelin-sim: the add-in is not installed, Outlook runs without it: "
+            << simulator.AddinProblem() << "\n";
+}
+
 // What an Outlook process tells the run that outlives it, one record a line: "S LINE" before a
 // line runs, "K STATE" what the next process goes on from, "E CODE" a normal end.
 class Channel {
@@ -116,6 +122,7 @@ Ending RunProcess(const SimulatorOptions& options, const ProcessBody& body,
     {
       try {
         Simulator simulator(options);
+        ReportAddinProblem(simulator);
         code = body(simulator, resume, channel);
         if (code == kRunKilled) {
           // Killed: nothing else of this process runs, not even a destructor.
@@ -262,6 +269,7 @@ extern "C" void StopServing(int) { gStopServing.store(true); }
 int RunServe(const SimulatorOptions& options, int port) {
   try {
     Simulator simulator(options);
+    ReportAddinProblem(simulator);
     PageSession session(simulator);
     PageServer server(session, options.programFolder + "/page", NewPageToken());
     const std::string token = server.Token();
@@ -303,6 +311,9 @@ bool IsCount(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Under a file-size limit the write that passes it then fails, and is reported with the file it
+  // was for, instead of the signal ending the run with a temporary file half written.
+  std::signal(SIGXFSZ, SIG_IGN);
   SimulatorOptions options;
   std::vector<std::string> args(argv + 1, argv + argc);
   size_t i = 0;

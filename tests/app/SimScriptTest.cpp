@@ -499,6 +499,20 @@ TEST_F(SimScriptTest, TwoRunsOnOneStoreFileAreNotBothLetIn) {
   EXPECT_EQ(Sim("start\nquit\n", "--store " + otherName).exitCode, 0);
 }
 
+TEST_F(SimScriptTest, TemporariesOfARunThatDiedAreRemovedByTheNext) {
+  ASSERT_EQ(Sim("start\nquit\n", "--profile " + Profile()).exitCode, 0);
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string mark = "." + std::to_string(ended) + "-42.tmp";
+  const std::vector<std::string> left = {Profile() + "/store.db" + mark,
+                                         Profile() + "/store.db" + mark + "-wal",
+                                         Profile() + "/addin/Kovelin.so" + mark};
+  for (const auto& file : left) WriteBytes(file, "x");
+  ASSERT_EQ(Sim("start\nquit\n", "--profile " + Profile()).exitCode, 0);
+  for (const auto& file : left) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+}
+
 TEST_F(SimScriptTest, ASnapshotDrawsThePage) {
   const std::string html = folder_ / "page.html";
   const SimRun run =
