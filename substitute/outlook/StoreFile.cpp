@@ -1,6 +1,8 @@
 #include "outlook/StoreFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -293,17 +295,27 @@ void SaveStoreFile(const StoreSet& stores, const std::string& path) {
     throw StoreFileError(path + ": not written: " + e.what());
   }
   const auto temporary = FsPath(TemporaryNameFor(path));
+  std::error_code ec;
   {
+    errno = 0;
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << text;
     out.flush();
-    if (!out) throw StoreFileError(path + ": the store could not be written");
+    if (!out) {
+      // What the system said of the failed open or write: a full disk, a folder without
+      // permission.
+      const int error = errno;
+      out.close();
+      std::filesystem::remove(temporary, ec);
+      throw StoreFileError(path + ": the store could not be written" +
+                           (error != 0 ? std::string(": ") + std::strerror(error) : ""));
+    }
   }
-  std::error_code ec;
   std::filesystem::rename(temporary, target, ec);
   if (ec) {
+    const std::string reason = ec.message();
     std::filesystem::remove(temporary, ec);
-    throw StoreFileError(path + ": the store could not be written");
+    throw StoreFileError(path + ": the store could not be written: " + reason);
   }
 }
 
