@@ -45,12 +45,12 @@ void InstallExampleKeywordLists(const std::string& addinFolder) {
 
 }  // namespace
 
-bool InstallAddin(const std::string& programFolder, const std::string& addinFolder) {
+std::string InstallAddin(const std::string& programFolder, const std::string& addinFolder) {
   namespace fs = std::filesystem;
   std::error_code ec;
   for (const char* file : {"Kovelin.so", "KovelinOrganizer.html"}) {
     const fs::path source = FsPath(programFolder) / file;
-    if (!fs::exists(source, ec)) return false;
+    if (!fs::exists(source, ec)) return source.string() + " is missing";
     // Copied under a new name and renamed over the old file, never written in place: a process
     // that has the old module loaded keeps running on it.
     const std::string target = addinFolder + "/" + file;
@@ -58,8 +58,10 @@ bool InstallAddin(const std::string& programFolder, const std::string& addinFold
     fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec);
     if (!ec) fs::rename(temporary, FsPath(target), ec);
     if (ec) {
+      const std::string problem =
+          "cannot copy " + source.string() + " to " + target + ": " + ec.message();
       fs::remove(temporary, ec);
-      return false;
+      return problem;
     }
   }
   const std::string module = addinFolder + "/Kovelin.so";
@@ -72,13 +74,13 @@ bool InstallAddin(const std::string& programFolder, const std::string& addinFold
   const std::string addIn = std::string(outlook::kAddinsKey) + "\\Kovelin.dsrBrastow";
   if (registry.CreateKey(os::kHKeyCurrentUser, addIn, os::kKeyAllAccess, &key) !=
       os::kErrorSuccess) {
-    return false;
+    return "cannot register the add-in under HKEY_CURRENT_USER\\" + addIn;
   }
   SetValue(key, "FriendlyName", os::kRegSz, ToAnsi("Kovelin Organizer") + '\0');
   SetValue(key, "LoadBehavior", os::kRegDword, std::string("\x03\0\0\0", 4));
   registry.CloseKey(key);
   InstallExampleKeywordLists(addinFolder);
-  return true;
+  return "";
 }
 
 }  // namespace kov::sim

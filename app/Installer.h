@@ -9,7 +9,8 @@ namespace kov::sim {
 
 // Copies Kovelin.so and KovelinOrganizer.html from `programFolder` (where the build puts them)
 // into `addinFolder` and registers them; writes example keyword lists where there are none yet.
-// Returns false when the module is not there to install.
-bool InstallAddin(const std::string& programFolder, const std::string& addinFolder);
+// Returns "" when the add-in is installed, otherwise what failed (a file missing from the
+// program's folder, a copy the disk refused, the registry), naming the file and the reason.
+std::string InstallAddin(const std::string& programFolder, const std::string& addinFolder);
 
 }  // namespace kov::sim

@@ -62,13 +62,23 @@ std::vector<Column> ColumnsOf(const outlook::FolderData& folder) {
       {"Subject", "Subject"}, sent ? Column{"Sent", "SentOn"} : Column{"Received", "ReceivedTime"}};
 }
 
-Json DescribeFolder(const outlook::FolderData& folder) {
-  Json children = Json::array();
-  for (const auto& child : folder.folders) children.push_back(DescribeFolder(*child));
-  return {{"name", folder.name},
-          {"path", folder.Path()},
-          {"type", folder.itemType},
-          {"folders", children}};
+// A store's folders in the tree's order, each with its depth below the root (0): a flat list, so
+// that neither this program nor the page walks the tree by recursion.
+Json DescribeFolders(const outlook::StoreData& store) {
+  Json folders = Json::array();
+  std::vector<std::pair<const outlook::FolderData*, int>> pending{{store.root.get(), 0}};
+  while (!pending.empty()) {
+    const auto [folder, depth] = pending.back();
+    pending.pop_back();
+    folders.push_back({{"name", folder->name},
+                       {"path", folder->Path()},
+                       {"type", folder->itemType},
+                       {"depth", depth}});
+    for (auto child = folder->folders.rbegin(); child != folder->folders.rend(); ++child) {
+      pending.emplace_back(child->get(), depth + 1);
+    }
+  }
+  return folders;
 }
 
 Json DescribeControls(const outlook::StandInControls& controls) {
@@ -293,11 +303,6 @@ void DescribeFormControls(const forms::Form& form, Json& controls, int left = 0,
   }
 }
 
-void CollectFolders(const outlook::FolderData& folder, Json& paths) {
-  paths.push_back(folder.Path());
-  for (const auto& child : folder.folders) CollectFolders(*child, paths);
-}
-
 }  // namespace
 
 Json PageSession::DescribeWindow(const substitute::ScriptedUser::Waiting& window,
@@ -326,9 +331,8 @@ Json PageSession::DescribeWindow(const substitute::ScriptedUser::Waiting& window
             {"initialDir", window.file->initialDir}};
   }
   Json paths = Json::array();
-  for (const auto& store : simulator.Outlook().World().stores.stores) {
-    CollectFolders(*store->root, paths);
-  }
+  simulator.Outlook().World().stores.ForEachFolder(
+      [&](const outlook::FolderData& folder) { paths.push_back(folder.Path()); });
   return {{"kind", "folder"}, {"title", window.title}, {"folders", paths}};
 }
 
@@ -338,7 +342,7 @@ Json PageSession::DescribeDesktop(ScriptRunner& runner, Simulator& simulator, co
   state["running"] = outlook.Running();
   Json stores = Json::array();
   for (const auto& store : outlook.World().stores.stores) {
-    stores.push_back({{"name", store->name}, {"root", DescribeFolder(*store->root)}});
+    stores.push_back({{"name", store->name}, {"folders", DescribeFolders(*store)}});
   }
   state["stores"] = stores;
   state["windows"] = windows;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Installer.h"
+#include "StaleTemporaries.h"
 #include "base/ComError.h"
 #include "base/TextFile.h"
 #include "host/NameSpace.h"
@@ -45,6 +46,15 @@ Simulator::Simulator(const SimulatorOptions& options) : options_(options) {
   std::filesystem::create_directories(FsPath(addinFolder_));
   const bool ownStore = options_.storeFile.empty();
   storeFile_ = ownStore ? ProfileDatabase(options_.profile) : options_.storeFile;
+  // The run owns the profile and the store file (RunLock): whatever temporaries a process that
+  // ended left of them is stale.
+  RemoveStaleTemporaries(options_.profile, {"store.db", "store.json", "registry.reg"});
+  RemoveStaleTemporaries(addinFolder_);
+  if (!ownStore) {
+    const auto store = FsPath(storeFile_);
+    RemoveStaleTemporaries(store.parent_path().empty() ? "." : store.parent_path().string(),
+                           {store.filename().string()});
+  }
 
   substitute::SubstituteOsOptions osOptions;
   osOptions.registryFile = RegistryFile();
@@ -77,7 +87,9 @@ Simulator::Simulator(const SimulatorOptions& options) : options_(options) {
   services.loop = &loop_;
   services.modalDriver = &user_;
   substitute::InstallComServerLoader(classes_, services);
-  if (!options_.programFolder.empty()) InstallAddin(options_.programFolder, addinFolder_);
+  if (!options_.programFolder.empty()) {
+    addinProblem_ = InstallAddin(options_.programFolder, addinFolder_);
+  }
 }
 
 Simulator::~Simulator() {

@@ -51,6 +51,9 @@ class Simulator {
   FallbackUser& User() { return user_; }
   MessageLoop& Loop() { return loop_; }
   const std::string& AddinFolder() const { return addinFolder_; }
+  // Why the add-in could not be installed into the profile ("" when it was, or when no program
+  // folder was given): Outlook then starts without it, and the person is to be told.
+  const std::string& AddinProblem() const { return addinProblem_; }
   // The database or, with --store, the JSON file the stores are saved to.
   const std::string& StoreFile() const { return storeFile_; }
   // Reads back everything Persist wrote; raises what reading a malformed store raises.
@@ -68,6 +71,7 @@ class Simulator {
  private:
   SimulatorOptions options_;
   std::string addinFolder_;
+  std::string addinProblem_;
   std::string storeFile_;
   // The profile's database once it exists; null while the stores are kept in a JSON file.
   std::unique_ptr<outlook::StoreDatabase> database_;

@@ -6,8 +6,6 @@
 //   FILE|- kovelin-sim [--profile DIR] [--store FILE] [--version 10.0|11.0] monkey [--seed N]
 //   [--steps N]
 //                                                                         [--verbose]
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -29,6 +28,7 @@
 #include "Monkey.h"
 #include "PageServer.h"
 #include "PageSession.h"
+#include "RunLock.h"
 #include "ScriptRunner.h"
 #include "Simulator.h"
 #include "outlook/StoreFile.h"
@@ -66,6 +66,12 @@ class TemporaryProfile {
  private:
   std::filesystem::path path_;
 };
+
+void ReportAddinProblem(const Simulator& simulator) {
+  if (simulator.AddinProblem().empty()) return;
+  std::cerr << "kovelin-sim: the add-in is not installed, Outlook runs without it: "
+            << simulator.AddinProblem() << "\n";
+}
 
 // What an Outlook process tells the run that outlives it, one record a line: "S LINE" before a
 // line runs, "K STATE" what the next process goes on from, "E CODE" a normal end.
@@ -116,6 +122,7 @@ Ending RunProcess(const SimulatorOptions& options, const ProcessBody& body,
     {
       try {
         Simulator simulator(options);
+        ReportAddinProblem(simulator);
         code = body(simulator, resume, channel);
         if (code == kRunKilled) {
           // Killed: nothing else of this process runs, not even a destructor.
@@ -253,28 +260,6 @@ std::string ProfileProblem(const SimulatorOptions& options) {
   return "";
 }
 
-// One run at a time on a profile: held for the whole run (its Outlook processes share it), and
-// released by the system however the run ends.
-class ProfileLock {
- public:
-  explicit ProfileLock(const std::string& profile) {
-    std::error_code ec;
-    std::filesystem::create_directories(profile, ec);
-    fd_ = ::open((profile + "/kovelin-sim.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
-  }
-  ~ProfileLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ProfileLock(const ProfileLock&) = delete;
-  ProfileLock& operator=(const ProfileLock&) = delete;
-  bool Held() const { return held_; }
-
- private:
-  int fd_ = -1;
-  bool held_ = false;
-};
-
 std::atomic<bool> gStopServing{false};
 
 extern "C" void StopServing(int) { gStopServing.store(true); }
@@ -284,6 +269,7 @@ extern "C" void StopServing(int) { gStopServing.store(true); }
 int RunServe(const SimulatorOptions& options, int port) {
   try {
     Simulator simulator(options);
+    ReportAddinProblem(simulator);
     PageSession session(simulator);
     PageServer server(session, options.programFolder + "/page", NewPageToken());
     const std::string token = server.Token();
@@ -325,6 +311,9 @@ bool IsCount(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Under a file-size limit the write that passes it then fails, and is reported with the file it
+  // was for, instead of the signal ending the run with a temporary file half written.
+  std::signal(SIGXFSZ, SIG_IGN);
   SimulatorOptions options;
   std::vector<std::string> args(argv + 1, argv + argc);
   size_t i = 0;
@@ -362,10 +351,29 @@ int main(int argc, char** argv) {
     return kRunBadInput;
   }
   // Taken before the script is read, so that a run reading its script from a pipe already owns
-  // the profile.
-  const ProfileLock lock(options.profile);
-  if (!lock.Held()) {
-    std::cerr << "kovelin-sim: the profile " << options.profile << " is in use by another run\n";
+  // the profile and the store file.
+  {
+    std::error_code ec;
+    std::filesystem::create_directories(options.profile, ec);
+    if (ec) {
+      std::cerr << "kovelin-sim: cannot make the profile folder " << options.profile << ": "
+                << ec.message() << "\n";
+      return kRunBadInput;
+    }
+  }
+  const RunLock lock(options.profile + "/kovelin-sim.lock");
+  const std::unique_ptr<RunLock> storeLock =
+      options.storeFile.empty() ? nullptr
+                                : std::make_unique<RunLock>(StoreLockPath(options.storeFile));
+  using Lock = std::pair<const RunLock*, std::string>;
+  for (const auto& [held, what] : {Lock{&lock, "the profile " + options.profile},
+                                   Lock{storeLock.get(), "the store file " + options.storeFile}}) {
+    if (held == nullptr || held->GetState() == RunLock::State::Held) continue;
+    if (held->GetState() == RunLock::State::InUse) {
+      std::cerr << "kovelin-sim: " << what << " is in use by another run\n";
+    } else {
+      std::cerr << "kovelin-sim: cannot lock " << what << ": " << held->Problem() << "\n";
+    }
     return kRunBadInput;
   }
   const std::string command = args[i];

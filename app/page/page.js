@@ -215,14 +215,15 @@
   function folderTree() {
     const tree = el("div", { class: "tree" });
     const current = state && state.folder ? state.folder.path : "";
-    const node = (folder, depth) => {
-      const row = el("div", { class: "node" + (folder.path === current ? " current" : ""), "data-path": folder.path,
-        onclick: () => depth > 0 && send("enter", folder.path),
-        oncontextmenu: (e) => { e.preventDefault(); if (depth > 0) openFolderMenu(e, folder.path); } }, folder.name);
-      const children = el("div", { class: "children" }, folder.folders.map((child) => node(child, depth + 1)));
-      return el("div", {}, row, children);
-    };
-    for (const store of (state && state.stores) || []) tree.append(node(store.root, 0));
+    // Each store's folders come as a flat list in the tree's order, each with its depth.
+    for (const store of (state && state.stores) || []) {
+      for (const folder of store.folders) {
+        tree.append(el("div", { class: "node" + (folder.path === current ? " current" : ""), "data-path": folder.path,
+          style: { marginLeft: 12 * folder.depth + "px" },
+          onclick: () => folder.depth > 0 && send("enter", folder.path),
+          oncontextmenu: (e) => { e.preventDefault(); if (folder.depth > 0) openFolderMenu(e, folder.path); } }, folder.name));
+      }
+    }
     return tree;
   }
 

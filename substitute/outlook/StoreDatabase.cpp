@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,7 @@ namespace kov::outlook {
 namespace {
 
 constexpr const char* kFormat = "kovelin-store-db/1";
+constexpr const char* kNotOurs = "is not a store database of this program";
 // Items are numbered with room between them, so that one put between two others rarely moves
 // the rest.
 constexpr int64_t kGap = int64_t{1} << 20;
@@ -54,10 +56,13 @@ void PutText(std::string& out, const std::string& text) {
   out += text;
 }
 
-std::string PackItem(const ItemData& item) {
+// The code a property has in the file's own property table.
+using FileCodes = std::vector<uint8_t>;
+
+std::string PackItem(const ItemData& item, const FileCodes& codes) {
   std::string out;
   for (const auto& [prop, value] : item.props) {
-    out.push_back(static_cast<char>(prop));
+    out.push_back(static_cast<char>(codes[static_cast<size_t>(prop)]));
     switch (value.GetKind()) {
       case Variant::Kind::Boolean:
         out.push_back(kBoolean);
@@ -87,12 +92,47 @@ std::string PackItem(const ItemData& item) {
   return out;
 }
 
-// The property codes this program writes: a property's number.
+// The property codes this program gives a new file: a property's number.
 std::vector<std::optional<Prop>> OwnCodes() {
   std::vector<std::optional<Prop>> codes;
   for (int code = 0; code < static_cast<int>(Prop::Count); ++code)
     codes.push_back(static_cast<Prop>(code));
   return codes;
+}
+
+FileCodes OwnFileCodes() {
+  FileCodes codes;
+  for (int code = 0; code < static_cast<int>(Prop::Count); ++code)
+    codes.push_back(static_cast<uint8_t>(code));
+  return codes;
+}
+
+// What is wrong with a file's property table (its rows by code), or "" when it agrees with this
+// program's: every name one this program knows, none named twice, each at the code this program
+// gives it. A row may be missing (its property is then added when first written); any other
+// difference means the items' bytes cannot be trusted to mean what they say.
+std::string PropertyTableDamage(const std::vector<std::pair<int64_t, std::string>>& rows) {
+  std::vector<int64_t> codeOf(static_cast<size_t>(Prop::Count), -1);
+  for (const auto& [code, name] : rows) {
+    const auto prop = PropByName(name);
+    if (!prop || name != PropName(*prop)) {
+      return "code " + std::to_string(code) + " names " + name +
+             ", which is not a property this program knows";
+    }
+    int64_t& seen = codeOf[static_cast<size_t>(*prop)];
+    if (seen >= 0) {
+      return name + " is named by codes " + std::to_string(seen) + " and " + std::to_string(code);
+    }
+    seen = code;
+  }
+  for (const auto& [code, name] : rows) {
+    const auto own = static_cast<int64_t>(*PropByName(name));
+    if (code != own) {
+      return "code " + std::to_string(code) + " names " + name + ", whose code is " +
+             std::to_string(own);
+    }
+  }
+  return "";
 }
 
 class Unpacker {
@@ -168,13 +208,53 @@ class Unpacker {
   const std::vector<std::optional<Prop>>& props_;
 };
 
+// What went wrong when SQLite failed with `rc` because of the disk or the file's permissions
+// rather than the file's contents; "" when the contents are to blame. A good file on a full or
+// read-only disk must never be called foreign.
+std::string FileSystemFault(int rc, int systemError) {
+  switch (rc & 0xFF) {
+    case SQLITE_FULL:
+      return "no space left on the disk";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "the file is locked by another program";
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+    case SQLITE_NOLFS:
+      break;
+    default:
+      return "";
+  }
+  switch (systemError) {
+    case ENOSPC:
+      return "no space left on the disk";
+    case EDQUOT:
+      return "the disk quota is used up";
+    case EACCES:
+    case EPERM:
+      return "no permission to use the file or its folder";
+    case EROFS:
+      return "the disk is read-only";
+    case 0:
+      return (rc & 0xFF) == SQLITE_READONLY ? "the file or its folder is read-only"
+                                            : sqlite3_errstr(rc);
+    default:
+      return std::strerror(systemError);
+  }
+}
+
 }  // namespace
 
 struct StoreDatabase::Connection {
   sqlite3* db = nullptr;
   std::string path;
-  // Property code in the file → property; a code this program does not know is empty.
+  // Property code in the file → property; a code the file's table does not give is empty.
   std::vector<std::optional<Prop>> props;
+  // Property → its code in the file's table; kNoCode for a property the table does not give yet.
+  static constexpr uint8_t kNoCode = 0xFF;
+  FileCodes codes = FileCodes(static_cast<size_t>(Prop::Count), kNoCode);
   std::function<void()> beforeWrite;
   // The highest entry id counter among the stored items, kept in meta so that a new id needs no
   // pass over a million rows; and the highest a save in progress wrote.
@@ -190,9 +270,20 @@ struct StoreDatabase::Connection {
                          (db != nullptr ? std::string(" (") + sqlite3_errmsg(db) + ")" : ""));
   }
 
+  // An SQLite call failed with `rc`: the disk's fault is named as such, anything else is `what`.
+  [[noreturn]] void Failed(const std::string& what, int rc) const {
+    const int systemError = db != nullptr ? sqlite3_system_errno(db) : 0;
+    if (const std::string fault = FileSystemFault(rc, systemError); !fault.empty()) {
+      throw StoreFileError(path + ": " +
+                           (what == kNotOurs ? "the store database cannot be read" : what) + ": " +
+                           fault);
+    }
+    Fail(what);
+  }
+
   void Exec(const char* sql) const {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-      Fail("the store database could not be written");
+    if (const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+      Failed("the store database could not be written", rc);
     }
   }
 };
@@ -204,8 +295,8 @@ using Connection = StoreDatabase::Connection;
 class Statement {
  public:
   Statement(const Connection& c, const char* sql) : c_(c) {
-    if (sqlite3_prepare_v2(c.db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-      c.Fail("is not a store database of this program");
+    if (const int rc = sqlite3_prepare_v2(c.db, sql, -1, &stmt_, nullptr); rc != SQLITE_OK) {
+      c.Failed(kNotOurs, rc);
     }
   }
   ~Statement() { sqlite3_finalize(stmt_); }
@@ -232,7 +323,7 @@ class Statement {
   bool Step(const char* failure) {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) c_.Fail(failure);
+    if (rc != SQLITE_DONE) c_.Failed(failure, rc);
     return false;
   }
   void Run() {
@@ -263,8 +354,8 @@ class Statement {
 std::shared_ptr<Connection> Connect(const std::string& path, int flags) {
   auto c = std::make_shared<Connection>();
   c->path = path;
-  if (sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {
-    c->Fail("the store database cannot be opened");
+  if (const int rc = sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr); rc != SQLITE_OK) {
+    c->Failed("the store database cannot be opened", rc);
   }
   sqlite3_busy_timeout(c->db, 2000);
   sqlite3_extended_result_codes(c->db, 1);
@@ -377,7 +468,7 @@ void WriteItems(Connection& c, FolderData& folder) {
   for (size_t i = 0; i < n; ++i) {
     ItemData& item = *items[i];
     const bool stored = item.storedRow != 0 && before.count(item.storedRow) != 0;
-    const std::string packed = PackItem(item);
+    const std::string packed = PackItem(item, c.codes);
     const uint64_t hash = ItemHash(item, packed);
     if (!stored) {
       insert.Bind(1, folder.storedRow).Bind(2, position[i]).Bind(3, item.entryId);
@@ -407,6 +498,20 @@ std::string StoresText(const StoreSet& stores) {
   return text;
 }
 
+// Gives the properties the file's table lacks their rows, at this program's codes (which the
+// table leaves free: PropertyTableDamage refuses a table that gives one to another property).
+void AddMissingProperties(Connection& c) {
+  if (std::find(c.codes.begin(), c.codes.end(), Connection::kNoCode) == c.codes.end()) return;
+  Statement insert(c, "INSERT INTO props(code, name) VALUES(?1, ?2)");
+  for (int own = 0; own < static_cast<int>(Prop::Count); ++own) {
+    if (c.codes[static_cast<size_t>(own)] != Connection::kNoCode) continue;
+    insert.Bind(1, own).Bind(2, std::string(PropName(static_cast<Prop>(own)))).Run();
+    if (c.props.size() <= static_cast<size_t>(own)) c.props.resize(own + 1);
+    c.props[static_cast<size_t>(own)] = static_cast<Prop>(own);
+    c.codes[static_cast<size_t>(own)] = static_cast<uint8_t>(own);
+  }
+}
+
 // Undoes an open transaction unless it was committed.
 class Transaction {
  public:
@@ -434,26 +539,43 @@ StoreDatabase::~StoreDatabase() = default;
 std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::string& path, StoreSet& stores) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(FsPath(path), ec)) {
-    throw StoreFileError(path + ": the store database cannot be read");
+    throw StoreFileError(path + ": the store database cannot be read" +
+                         (ec ? ": " + ec.message() : std::string()));
   }
   auto c = Connect(path, SQLITE_OPEN_READWRITE);
-  const char* const notOurs = "is not a store database of this program";
+  const char* const notOurs = kNotOurs;
   {
     // Read before anything is written: a database of another program stays as it was.
     sqlite3_stmt* probe = nullptr;
+    int rc = sqlite3_prepare_v2(c->db, "SELECT value FROM meta WHERE key = 'format'", -1, &probe,
+                                nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(probe);
     const bool ours =
-        sqlite3_prepare_v2(c->db, "SELECT value FROM meta WHERE key = 'format'", -1, &probe,
-                           nullptr) == SQLITE_OK &&
-        sqlite3_step(probe) == SQLITE_ROW && sqlite3_column_text(probe, 0) != nullptr &&
+        rc == SQLITE_ROW && sqlite3_column_text(probe, 0) != nullptr &&
         std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(probe, 0)), kFormat) == 0;
+    if (!ours && rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      sqlite3_finalize(probe);
+      c->Failed(notOurs, rc);
+    }
     sqlite3_finalize(probe);
     if (!ours) throw StoreFileError(path + ": " + notOurs);
   }
-  for (Statement props(*c, "SELECT code, name FROM props"); props.Step(notOurs);) {
-    const int64_t code = props.Int(0);
-    if (code < 0 || code >= kLinks) c->Fail(notOurs);
-    if (c->props.size() <= static_cast<size_t>(code)) c->props.resize(code + 1);
-    c->props[code] = PropByName(props.Text(1));
+  {
+    std::vector<std::pair<int64_t, std::string>> rows;
+    for (Statement props(*c, "SELECT code, name FROM props ORDER BY code"); props.Step(notOurs);) {
+      const int64_t code = props.Int(0);
+      if (code < 0 || code >= kLinks) c->Fail(notOurs);
+      rows.emplace_back(code, props.Text(1));
+    }
+    if (const std::string damage = PropertyTableDamage(rows); !damage.empty()) {
+      throw StoreFileError(path + ": the property table is damaged: " + damage);
+    }
+    for (const auto& [code, name] : rows) {
+      const Prop prop = *PropByName(name);
+      if (c->props.size() <= static_cast<size_t>(code)) c->props.resize(code + 1);
+      c->props[code] = prop;
+      c->codes[static_cast<size_t>(prop)] = static_cast<uint8_t>(code);
+    }
   }
 
   StoreSet set;
@@ -515,6 +637,10 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::string& path, Stor
     set.ForEachFolder([&](FolderData&) { ++reachable; });
     // A folder whose parents go round in a circle is reached from no store.
     if (reachable != places.size()) throw StoreFileError(path + ": the folders do not form a tree");
+    if (const FolderData* deep = FirstTooDeep(set)) {
+      throw StoreFileError(path + ": folder " + std::to_string(deep->storedRow) + " is below " +
+                           deep->parent->Path() + ": " + TooDeepText());
+    }
   } catch (...) {
     // Folders that point at each other in a circle would keep each other alive.
     for (const Place& place : places) place.folder->folders.clear();
@@ -541,6 +667,9 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Create(const std::string& path, St
   const std::string temporary = TemporaryNameFor(path);
   std::error_code ec;
   uint64_t highest = 0;
+  if (const FolderData* deep = FirstTooDeep(stores)) {
+    throw StoreFileError(path + ": not written: " + deep->Path() + ": " + TooDeepText());
+  }
   try {
     // Every folder's items are read before the set is written anywhere else.
     ReadAllItems(stores);
@@ -548,6 +677,7 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Create(const std::string& path, St
       auto c = Connect(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
       c->path = path;
       c->props = OwnCodes();
+      c->codes = OwnFileCodes();
       StoreDatabase db(path, c);
       c->Exec("PRAGMA journal_mode = WAL");
       Transaction transaction(*c);
@@ -584,6 +714,7 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Create(const std::string& path, St
   db->folderRows_ = rows;
   db->storesText_ = StoresText(stores);
   db->db_->props = OwnCodes();
+  db->db_->codes = OwnFileCodes();
   db->db_->highestId = highest;
   return db;
 }
@@ -669,6 +800,7 @@ void StoreDatabase::Save(StoreSet& stores) {
   broken_ = true;
   Transaction transaction(*db_);
   db_->written = 0;
+  AddMissingProperties(*db_);
   WriteStores(stores, false);
   transaction.Commit();
   db_->highestId = std::max(db_->highestId, db_->written);

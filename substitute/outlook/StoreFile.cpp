@@ -1,6 +1,8 @@
 #include "outlook/StoreFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,8 +18,6 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kFormat = "kovelin-store/1";
-// Deeper folders are refused rather than read, written and searched by recursion.
-constexpr int kMaxFolderDepth = 100;
 
 class Reader {
  public:
@@ -95,8 +95,7 @@ class Reader {
   }
 
   std::shared_ptr<FolderData> ReadFolder(const json& f, const std::string& at, int depth) {
-    Expect(depth <= kMaxFolderDepth, at,
-           "folders are nested more than " + std::to_string(kMaxFolderDepth) + " deep");
+    Expect(depth <= kMaxFolderDepth, at, TooDeepText());
     auto folder = std::make_shared<FolderData>();
     folder->name = Text(f, "name", at);
     folder->entryId = Text(f, "entryId", at);
@@ -203,6 +202,7 @@ json WriteFolderSettings(const FolderData& folder) {
   return f;
 }
 
+// Recursive, as the document is: FormatStore refuses stores deeper than kMaxFolderDepth first.
 json WriteFolder(const FolderData& folder) {
   json f = WriteFolderSettings(folder);
   f["items"] = json::array();
@@ -272,6 +272,10 @@ StoreSet LoadStoreFile(const std::string& path) {
 }
 
 std::string FormatStore(const StoreSet& stores) {
+  // What this program would refuse to read back is not written.
+  if (const FolderData* deep = FirstTooDeep(stores)) {
+    throw StoreFileError(deep->Path() + ": " + TooDeepText());
+  }
   json doc;
   doc["format"] = kFormat;
   doc["stores"] = json::array();
@@ -284,18 +288,34 @@ std::string FormatStore(const StoreSet& stores) {
 
 void SaveStoreFile(const StoreSet& stores, const std::string& path) {
   const auto target = FsPath(path);
-  const auto temporary = FsPath(TemporaryNameFor(path));
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << FormatStore(stores);
-    out.flush();
-    if (!out) throw StoreFileError(path + ": the store could not be written");
+  std::string text;
+  try {
+    text = FormatStore(stores);
+  } catch (const StoreFileError& e) {
+    throw StoreFileError(path + ": not written: " + e.what());
   }
+  const auto temporary = FsPath(TemporaryNameFor(path));
   std::error_code ec;
+  {
+    errno = 0;
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+      // What the system said of the failed open or write: a full disk, a folder without
+      // permission.
+      const int error = errno;
+      out.close();
+      std::filesystem::remove(temporary, ec);
+      throw StoreFileError(path + ": the store could not be written" +
+                           (error != 0 ? std::string(": ") + std::strerror(error) : ""));
+    }
+  }
   std::filesystem::rename(temporary, target, ec);
   if (ec) {
+    const std::string reason = ec.message();
     std::filesystem::remove(temporary, ec);
-    throw StoreFileError(path + ": the store could not be written");
+    throw StoreFileError(path + ": the store could not be written: " + reason);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace kov::outlook {
 
@@ -30,26 +31,58 @@ void ItemData::Set(Prop prop, Variant value) {
   props.emplace_back(prop, std::move(value));
 }
 
-std::string FolderData::Path() const {
-  std::string path;
-  for (const FolderData* folder = this; folder != nullptr; folder = folder->parent) {
-    path = "\\" + folder->name + path;
+FolderData::~FolderData() {
+  std::vector<std::shared_ptr<FolderData>> pending = std::move(folders);
+  while (!pending.empty()) {
+    std::shared_ptr<FolderData> folder = std::move(pending.back());
+    pending.pop_back();
+    // A folder someone else still holds is freed later, by its own destructor, the same way.
+    if (folder.use_count() != 1) continue;
+    for (auto& child : folder->folders) pending.push_back(std::move(child));
+    folder->folders.clear();
   }
-  return "\\" + path;
 }
 
-namespace {
-
-void LinkFolder(FolderData& folder, FolderData* parent, StoreData* store) {
-  folder.parent = parent;
-  folder.store = store;
-  for (const auto& child : folder.folders) LinkFolder(*child, &folder, store);
+std::string FolderData::Path() const {
+  std::vector<const std::string*> names;
+  for (const FolderData* folder = this; folder != nullptr; folder = folder->parent) {
+    names.push_back(&folder->name);
+  }
+  std::string path = "\\";
+  for (auto name = names.rbegin(); name != names.rend(); ++name) path += "\\" + **name;
+  return path;
 }
 
-}  // namespace
+const FolderData* FirstTooDeep(const StoreSet& stores) {
+  std::vector<std::pair<const FolderData*, int>> pending;
+  for (const auto& store : stores.stores) pending.emplace_back(store->root.get(), 1);
+  while (!pending.empty()) {
+    const auto [folder, depth] = pending.back();
+    pending.pop_back();
+    if (depth > kMaxFolderDepth) return folder;
+    for (const auto& child : folder->folders) pending.emplace_back(child.get(), depth + 1);
+  }
+  return nullptr;
+}
+
+std::string TooDeepText() {
+  return "folders are nested more than " + std::to_string(kMaxFolderDepth) + " deep";
+}
 
 void StoreSet::Link() {
-  for (const auto& store : stores) LinkFolder(*store->root, nullptr, store.get());
+  for (const auto& store : stores) {
+    store->root->parent = nullptr;
+    std::vector<FolderData*> pending{store->root.get()};
+    while (!pending.empty()) {
+      FolderData& folder = *pending.back();
+      pending.pop_back();
+      folder.store = store.get();
+      for (const auto& child : folder.folders) {
+        child->parent = &folder;
+        pending.push_back(child.get());
+      }
+    }
+  }
 }
 
 FolderData* StoreSet::FindFolder(const std::string& entryId, const std::string& storeId) const {

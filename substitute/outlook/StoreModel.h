@@ -130,7 +130,20 @@ class ItemList {
   mutable Items items_;
 };
 
+// How deep folders may nest, the root of a store being 1: deeper ones are refused where they would
+// be made or read from a file, so that every file the program writes it also reads back.
+inline constexpr int kMaxFolderDepth = 100;
+
 struct FolderData {
+  FolderData() = default;
+  // Frees the subfolders one by one rather than by nested destructor calls, whose depth would
+  // follow the folders' nesting.
+  ~FolderData();
+  FolderData(const FolderData&) = default;
+  FolderData(FolderData&&) = default;
+  FolderData& operator=(const FolderData&) = default;
+  FolderData& operator=(FolderData&&) = default;
+
   std::string name;
   std::string entryId;
   int32_t itemType = 0;
@@ -176,10 +189,22 @@ struct StoreSet {
 
   // Sets every folder's parent and store pointers.
   void Link();
-  // Visits every folder of every store, parents before children.
+  // Visits every folder of every store, parents before children, siblings in order. `visit` may
+  // change a folder's settings and items but not the list of its subfolders.
   template <typename F>
   void ForEachFolder(F&& visit) const {
-    for (const auto& store : stores) Visit(*store->root, visit);
+    std::vector<FolderData*> pending;
+    for (auto store = stores.rbegin(); store != stores.rend(); ++store) {
+      pending.push_back((*store)->root.get());
+    }
+    while (!pending.empty()) {
+      FolderData& folder = *pending.back();
+      pending.pop_back();
+      visit(folder);
+      for (auto child = folder.folders.rbegin(); child != folder.folders.rend(); ++child) {
+        pending.push_back(child->get());
+      }
+    }
   }
   FolderData* FindFolder(const std::string& entryId, const std::string& storeId) const;
   // A new entry id, unique in the set.
@@ -189,13 +214,14 @@ struct StoreSet {
   std::function<uint64_t()> highestUnreadId;
 
  private:
-  template <typename F>
-  static void Visit(FolderData& folder, F& visit) {
-    visit(folder);
-    for (const auto& child : folder.folders) Visit(*child, visit);
-  }
   uint64_t nextId_ = 0;
   bool scanned_ = false;
 };
+
+// A folder nested deeper than kMaxFolderDepth, or null when there is none. Its parents need not
+// be linked.
+const FolderData* FirstTooDeep(const StoreSet& stores);
+// What a refusal of such a folder says: "folders are nested more than 100 deep".
+std::string TooDeepText();
 
 }  // namespace kov::outlook

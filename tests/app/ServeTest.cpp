@@ -405,6 +405,36 @@ TEST_F(PageSessionTest, AnItemWhoseTextIsNotUtf8IsShownWithAReplacementCharacter
   EXPECT_TRUE(shown);
 }
 
+TEST_F(PageSessionTest, TheFolderTreeComesAsAListInTreeOrderWithEachFoldersDepth) {
+  sim::Simulator simulator(Options());
+  outlook::StoreSet& stores = simulator.Outlook().World().stores;
+  outlook::FolderData* at = stores.stores[0]->root.get();
+  for (int level = 2; level <= outlook::kMaxFolderDepth; ++level) {
+    auto child = std::make_shared<outlook::FolderData>();
+    child->name = "L" + std::to_string(level);
+    child->entryId = stores.NewEntryId();
+    at->folders.insert(at->folders.begin(), child);
+    at = child.get();
+  }
+  stores.Link();
+  sim::PageSession session(simulator);
+  const json state = RunUntil(session, [](const json& s) { return s.value("running", false); });
+  const json& folders = state["stores"][0]["folders"];
+  ASSERT_TRUE(folders.is_array());
+  size_t count = 0;
+  stores.ForEachFolder([&](const outlook::FolderData& folder) {
+    if (folder.store != stores.stores[0].get()) return;
+    ASSERT_LT(count, folders.size());
+    const json& shown = folders[count++];
+    EXPECT_EQ(shown["path"], folder.Path());
+    int depth = 0;
+    for (const auto* up = folder.parent; up != nullptr; up = up->parent) ++depth;
+    EXPECT_EQ(shown["depth"], depth) << folder.Path();
+  });
+  EXPECT_EQ(count, folders.size());
+  EXPECT_EQ(folders[outlook::kMaxFolderDepth - 1]["depth"], outlook::kMaxFolderDepth - 1);
+}
+
 TEST_F(PageSessionTest, EscDuringTheWizardsAnalysisPressesCancelAndIsKeptAsAPressWhileBusy) {
   sim::Simulator simulator(Options());
   // Enough items that the analysis is still at work when the page looks.

@@ -469,6 +469,50 @@ TEST_F(SimScriptTest, ASecondRunOnAProfileInUseIsRefusedAndTouchesNothing) {
   }
 }
 
+TEST_F(SimScriptTest, TwoRunsOnOneStoreFileAreNotBothLetIn) {
+  const std::string store = folder_ / "store.json";
+  ASSERT_EQ(Sim("start\nquit\n", "--store " + store).exitCode, 0);
+  FILE* first = popen(
+      (std::string(KOVELIN_SIM) + " --store " + store + " script - >/dev/null 2>&1").c_str(), "w");
+  ASSERT_NE(first, nullptr);
+  const std::string lockFile = std::filesystem::weakly_canonical(store).string() + ".lock";
+  for (;;) {
+    const int fd = ::open(lockFile.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    if (!free) break;
+    ::usleep(1000);
+  }
+  const std::string before = ReadBytes(store);
+  // Another profile, and the file by another name.
+  const std::string otherName = folder_ / "./store.json";
+  const SimRun second = Sim("start\nquit\n", "--profile " + Profile() + " --store " + otherName);
+  EXPECT_EQ(second.exitCode, 2);
+  EXPECT_NE(second.output.find("the store file " + otherName + " is in use by another run"),
+            std::string::npos)
+      << second.output;
+  EXPECT_EQ(ReadBytes(store), before);
+  std::fputs("start\nquit\n", first);
+  const int status = pclose(first);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Sim("start\nquit\n", "--store " + otherName).exitCode, 0);
+}
+
+TEST_F(SimScriptTest, TemporariesOfARunThatDiedAreRemovedByTheNext) {
+  ASSERT_EQ(Sim("start\nquit\n", "--profile " + Profile()).exitCode, 0);
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string mark = "." + std::to_string(ended) + "-42.tmp";
+  const std::vector<std::string> left = {Profile() + "/store.db" + mark,
+                                         Profile() + "/store.db" + mark + "-wal",
+                                         Profile() + "/addin/Kovelin.so" + mark};
+  for (const auto& file : left) WriteBytes(file, "x");
+  ASSERT_EQ(Sim("start\nquit\n", "--profile " + Profile()).exitCode, 0);
+  for (const auto& file : left) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+}
+
 TEST_F(SimScriptTest, ASnapshotDrawsThePage) {
   const std::string html = folder_ / "page.html";
   const SimRun run =

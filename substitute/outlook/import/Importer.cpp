@@ -165,6 +165,11 @@ ImportReport ImportInto(StoreSet& stores, ImportFormat format, const std::string
       std::any_of(names.begin() + 1, names.end(), [](const std::string& n) { return n.empty(); })) {
     throw ImportFormatError("name a folder inside the store: " + folderPath);
   }
+  if (names.size() > static_cast<size_t>(kMaxFolderDepth)) {
+    // The store's own name counts as the first level, as in the store file.
+    throw ImportFormatError("the folder path names " + std::to_string(names.size()) + " levels; " +
+                            TooDeepText());
+  }
   FolderData* existing = store->root.get();
   size_t depth = 1;
   for (; depth < names.size(); ++depth) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,6 +184,30 @@ TEST(StoreDatabase, AForeignOrDamagedDatabaseIsRefusedAndLeftAsItWas) {
              "3");
        },
        "the folders do not form a tree"},
+      {"a chain of folders deeper than a store file may nest them",
+       [](const std::string& p) {
+         Sql(p,
+             "WITH RECURSIVE level(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM level WHERE n < 100)"
+             " INSERT INTO folders(id, store, parent, position, settings)"
+             " SELECT 1000 + n, 0, CASE n WHEN 1 THEN 1 ELSE 999 + n END, 0,"
+             " '{\"name\": \"d' || n || '\", \"entryId\": \"e' || n || '\", \"itemType\": 0}'"
+             " FROM level");
+       },
+       "folder 1100 is below \\\\Mailbox\\d1\\d2\\"},
+      {"a property given another's name",
+       [](const std::string& p) { Sql(p, "UPDATE props SET name = 'Body' WHERE code = 0"); },
+       "the property table is damaged: Body is named by codes 0 and 1"},
+      {"two properties' codes swapped",
+       [](const std::string& p) {
+         Sql(p,
+             "UPDATE props SET name = 'x' WHERE code = 0;"
+             "UPDATE props SET name = 'Subject' WHERE code = 3;"
+             "UPDATE props SET name = 'SenderName' WHERE code = 0");
+       },
+       "the property table is damaged: code 0 names SenderName, whose code is 3"},
+      {"a property this program does not know",
+       [](const std::string& p) { Sql(p, "UPDATE props SET name = 'Colour' WHERE code = 24"); },
+       "the property table is damaged: code 24 names Colour, which is not a property"},
       {"an item's bytes",
        [](const std::string& p) { Sql(p, "UPDATE items SET data = x'00FF' WHERE id = 2"); },
        "item 2 of \\\\Mailbox\\"},
@@ -214,6 +239,102 @@ TEST(StoreDatabase, AForeignOrDamagedDatabaseIsRefusedAndLeftAsItWas) {
     }
     EXPECT_EQ(ReadBytes(path), before) << c.what;
   }
+}
+
+// Runs `body` in a child process whose files may not grow past `limit` bytes, as on a full disk,
+// and returns what it reported.
+std::string UnderFileSizeLimit(rlim_t limit, const std::function<std::string()>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const std::string report = body();
+    (void)!::write(fds[1], report.data(), report.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buffer[1024];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+  ::close(fds[0]);
+  ::waitpid(child, nullptr, 0);
+  return report;
+}
+
+TEST(StoreDatabase, AGoodDatabaseTheDiskFailsIsNotCalledForeignAndTheFaultIsNamed) {
+  struct Case {
+    const char* what;
+    // Opens or creates the database at the path and returns the message it raised.
+    std::function<std::string(const std::string&)> run;
+    std::string message;
+  };
+  const auto open = [](const std::string& path) -> std::string {
+    try {
+      StoreSet stores;
+      StoreDatabase::Open(path, stores);
+      return "opened";
+    } catch (const StoreFileError& e) {
+      return e.what();
+    }
+  };
+  const Case cases[] = {
+      {"its write-ahead log cannot be made",
+       [&](const std::string& path) {
+         std::filesystem::create_directory(path + "-wal");
+         return open(path);
+       },
+       ": the store database cannot be read: Is a directory"},
+      {"the disk fills while the first save writes it",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         return UnderFileSizeLimit(20'000, [&] {
+           try {
+             StoreSet stores = LargeStore(2000);
+             StoreDatabase::Create(path, stores);
+             return std::string("created");
+           } catch (const StoreFileError& e) {
+             return std::string(e.what());
+           }
+         });
+       },
+       ": the store database could not be written: File too large"},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const std::string path = folder / "store.db";
+    {
+      StoreSet created = kov::testing::SmallStore();
+      StoreDatabase::Create(path, created);
+    }
+    const std::string message = c.run(path);
+    EXPECT_EQ(message, path + c.message) << c.what;
+    EXPECT_EQ(message.find("is not a store database"), std::string::npos) << c.what;
+  }
+}
+
+TEST(StoreDatabase, APropertyTheTableLacksGetsItsRowWhenFirstWritten) {
+  TempFolder folder;
+  const std::string path = folder / "store.db";
+  {
+    StoreSet created = kov::testing::SmallStore();
+    created.ForEachFolder([](FolderData& f) {
+      for (const auto& item : f.items) {
+        std::erase_if(item->props, [](const auto& p) { return p.first == Prop::Importance; });
+      }
+    });
+    StoreDatabase::Create(path, created);
+  }
+  Sql(path, "DELETE FROM props WHERE name = 'Importance'");
+  StoreSet stores;
+  const auto db = StoreDatabase::Open(path, stores);
+  Folder(stores, 0, 1).items[0]->Set(Prop::Importance, Variant(2));
+  db->Save(stores);
+  EXPECT_EQ(Reopened(path), FormatStore(stores));
+  EXPECT_NE(Reopened(path).find("\"Importance\": 2"), std::string::npos);
 }
 
 TEST(StoreDatabase, AProcessKilledDuringASaveLeavesTheLastCommittedState) {

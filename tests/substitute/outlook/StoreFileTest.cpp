@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "host/Cdo.h"
@@ -28,6 +29,28 @@ TEST(StoreFile, RoundTripKeepsEverything) {
   EXPECT_EQ(FormatStore(loaded), FormatStore(original));
   EXPECT_EQ(loaded.stores[0]->root->folders[5]->items[0]->links.size(), 2u);
   EXPECT_EQ(loaded.stores[0]->root->folders[1]->Path(), "\\\\Mailbox\\Inbox");
+}
+
+TEST(StoreFile, AFileThatCannotBeWrittenSaysWhyAndLeavesNoTemporary) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "taken.json");
+  const std::pair<std::string, std::string> cases[] = {
+      {folder / "missing/store.json", "No such file or directory"},
+      {folder / "taken.json", "Is a directory"},
+  };
+  for (const auto& [path, reason] : cases) {
+    try {
+      SaveStoreFile(kov::testing::SmallStore(), path);
+      ADD_FAILURE() << path << ": written";
+    } catch (const StoreFileError& e) {
+      EXPECT_EQ(std::string(e.what()), path + ": the store could not be written: " + reason);
+    }
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"taken.json"});
 }
 
 TEST(StoreFile, ChangesMadeThroughTheHostAreSavedAtOnce) {

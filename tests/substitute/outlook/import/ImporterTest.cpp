@@ -95,6 +95,25 @@ TEST(ImporterTest, AnMboxFileAddsToAnExistingMailFolderAndNamesTheMessageItSkipp
   EXPECT_EQ(report.skipped[0].what, "message 2 (line 7)");
 }
 
+// A folder path `levels` deep, the store's root counting as the first.
+std::string PathOfLevels(int levels) {
+  std::string path = "\\\\Mailbox";
+  for (int level = 2; level <= levels; ++level) path += "\\F" + std::to_string(level);
+  return path;
+}
+
+TEST(ImporterTest, AFolderIsMadeAsDeepAsAStoreFileMayNestIt) {
+  TempFolder temp;
+  WriteBytes(temp / "box", "From anna Tue Nov 17 13:05:00 2009\n" + Message("deep"));
+  StoreSet stores = testing::SmallStore();
+  const ImportReport report =
+      ImportInto(stores, ImportFormat::Mbox, temp / "box", PathOfLevels(kMaxFolderDepth));
+  EXPECT_TRUE(report.created);
+  ASSERT_NE(Find(stores, PathOfLevels(kMaxFolderDepth)), nullptr);
+  // What was made is written out and read back like any store.
+  EXPECT_EQ(FormatStore(ParseStore(FormatStore(stores), "export")), FormatStore(stores));
+}
+
 TEST(ImporterTest, InputRefusedAsAWholeLeavesTheStoresAsTheyWere) {
   TempFolder temp;
   WriteMaildir(temp / "mail");
@@ -118,6 +137,7 @@ TEST(ImporterTest, InputRefusedAsAWholeLeavesTheStoresAsTheyWere) {
       {ImportFormat::Maildir, temp / "mail", "Mailbox\\Inbox"},           // not a folder path
       {ImportFormat::Maildir, temp / "mail", "\\\\"},                     // no store named
       {ImportFormat::Maildir, temp / "mail", "\\\\\\Inbox"},              // an empty store name
+      {ImportFormat::Maildir, temp / "mail", PathOfLevels(kMaxFolderDepth + 1)},  // too deep
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + " -> " + c.folder);
