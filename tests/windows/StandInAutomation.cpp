@@ -12,6 +12,8 @@
 #include "base/ComError.h"
 #include "host/Application.h"
 #include "host/Cdo.h"
+#include "host/HtmlDocument.h"
+#include "host/ViewControl.h"
 #include "outlook/OutlookStandIn.h"
 #include "win32/host/DispatchValues.h"
 
@@ -571,6 +573,58 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
         [m](const AutoValue& value) { m->SetText(value.AsVariant().ToString()); });
     // Any other name is a property of the attached item ("SenderName", "To").
     f.anyProperty = [m](const std::string& name) { return AutoValue(m->Property(name)); };
+    return made;
+  }
+
+  // The folder home page, as a browser's document object model offers it to a control the
+  // page hosts: elements by id, their inline styles, the object an object element hosts.
+  if (auto page = dynamic_cast<const host::HtmlDocument*>(raw)) {
+    auto* p = const_cast<host::HtmlDocument*>(page);
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    f.methods["getelementbyid"] = [p, face](Args& args) {
+      const auto element = p->GetElementById(TextArg(args, 0));
+      return element ? AutoValue(face(element)) : AutoValue(Variant::Null());
+    };
+    ReadOnly(f, "body", [p, face] { return face(p->Body()); });
+    return made;
+  }
+  if (auto element = dynamic_cast<const host::HtmlElement*>(raw)) {
+    auto* e = const_cast<host::HtmlElement*>(element);
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "id", [e] { return e->Id(); });
+    ReadOnly(f, "style", [e, face] { return face(e->Style()); });
+    f.methods["getattribute"] = [e](Args& args) {
+      return AutoValue(e->GetAttribute(TextArg(args, 0), LongArg(args, 1)));
+    };
+    if (e->Object()) ReadOnly(f, "object", [e, face] { return face(e->Object()); });
+    return made;
+  }
+  if (auto style = dynamic_cast<const host::HtmlStyle*>(raw)) {
+    auto* s = const_cast<host::HtmlStyle*>(style);
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    for (const char* name : {"left", "top", "width", "height", "position", "display"}) {
+      Property(
+          f, name, [s, name] { return s->Get(name); },
+          [s, name](const AutoValue& value) { s->Set(name, value.AsVariant().ToString()); });
+    }
+    return made;
+  }
+  if (auto control = dynamic_cast<const host::ViewControl*>(raw)) {
+    auto* c = const_cast<host::ViewControl*>(control);
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "activefolder", [c, face] { return face(c->ActiveFolder()); });
+    ReadOnly(f, "view", [c] { return c->View(); });
+    Property(
+        f, "filter", [c] { return c->Filter(); },
+        [c](const AutoValue& value) { c->SetFilter(value.AsVariant().ToString()); });
+    f.methods["customizeview"] = [c](Args&) {
+      c->CustomizeView();
+      return AutoValue();
+    };
     return made;
   }
 

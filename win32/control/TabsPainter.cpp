@@ -10,17 +10,13 @@ namespace {
 
 long Px(double value) { return std::lround(value); }
 
-// The dialog font, turned by `tenths` of a degree (counter-clockwise).
-HFONT DialogFont(int tenths, bool bold) {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof(metrics);
+// Tahoma 8 pt, the font the layout's width table measures, turned by `tenths` of a degree
+// (counter-clockwise).
+HFONT TabFont(int tenths, bool bold) {
   LOGFONTW font{};
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-    font = metrics.lfMessageFont;
-  } else {
-    font.lfHeight = -11;
-    lstrcpyW(font.lfFaceName, L"Tahoma");
-  }
+  font.lfHeight = -11;
+  font.lfCharSet = DEFAULT_CHARSET;
+  lstrcpyW(font.lfFaceName, L"Tahoma");
   font.lfEscapement = font.lfOrientation = tenths;
   if (bold) font.lfWeight = FW_BOLD;
   return CreateFontIndirectW(&font);
@@ -50,14 +46,14 @@ void PaintTab(HDC dc, const RECT& box, forms::TabPlacement placement, const std:
   DrawEdge(dc, &edge, selected ? EDGE_RAISED : BDR_RAISEDINNER, BF_RECT);
   const bool up = placement == forms::TabPlacement::Left;
   const bool down = placement == forms::TabPlacement::Right;
-  HFONT font = DialogFont(up ? 900 : down ? 2700 : 0, selected);
+  HFONT font = TabFont(up ? 900 : down ? 2700 : 0, selected);
   HGDIOBJ before = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   const long width = box.right - box.left;
   const long height = box.bottom - box.top;
   SIZE size{};
-  const std::wstring text = Fitted(dc, ToWide(caption), (up || down ? height : width) - 6, size);
+  const std::wstring text = Fitted(dc, ToWide(caption), (up || down ? height : width) - 2, size);
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, box.left + 1, box.top + 1, box.right - 1, box.bottom - 1);
   if (up) {

@@ -1,5 +1,5 @@
 // How the tab-bar control looks: its face, and each visible strip with its tabs where the
-// strip's layout put them, in the dialog font; captions run upwards on the Left bar and downwards
+// strip's layout put them, in Tahoma 8 pt; captions run upwards on the Left bar and downwards
 // on the Right bar; the selected tab stands out; a caption cut by the layout ends in its ellipsis.
 #pragma once
 
