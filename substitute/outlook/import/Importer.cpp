@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
+#include "base/BoundedFile.h"
 #include "base/Text.h"
 #include "outlook/import/CalendarImport.h"
 #include "outlook/import/ContactImport.h"
@@ -22,19 +21,16 @@ constexpr int32_t kAppointment = 1;
 constexpr int32_t kContact = 2;
 constexpr int32_t kTask = 3;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw ImportFormatError("cannot read " + path.string());
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  if (file.bad()) throw ImportFormatError("cannot read " + path.string());
-  return bytes.str();
-}
+// Larger than any mailbox, address book or calendar a person imports in one go; the bound keeps a
+// link to a device or an endless file from filling memory.
+constexpr uint64_t kLargestImport = 1024ull * 1024 * 1024;
 
 std::string ReadFile(const std::string& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) throw ImportFormatError(path + " is not a file");
-  return ReadBytes(path);
+  FileBytes file = ReadBoundedFile(path, kLargestImport);
+  if (file.fault != FileFault::None) {
+    throw ImportFormatError(path + " " + FileFaultText(file.fault, kLargestImport));
+  }
+  return std::move(file.bytes);
 }
 
 // Says how far a long import has come, at most once every thousand items.
@@ -107,14 +103,12 @@ Parsed ReadMaildir(const std::string& path, const std::function<void(const std::
                                                              : "not in a cur/ or new/ folder"});
       continue;
     }
-    std::string bytes;
-    try {
-      bytes = ReadBytes(file);
-    } catch (const ImportFormatError& e) {
-      parsed.items.skipped.push_back({shown, "cannot be read"});
+    const FileBytes bytes = ReadBoundedFile(file.string(), kLargestImport);
+    if (bytes.fault != FileFault::None) {
+      parsed.items.skipped.push_back({shown, FileFaultText(bytes.fault, kLargestImport)});
       continue;
     }
-    ParsedMessage message = ParseMailMessage(bytes);
+    ParsedMessage message = ParseMailMessage(bytes.bytes);
     progress.Step();
     if (!message.error.empty()) {
       parsed.items.skipped.push_back({shown, message.error});

@@ -1,6 +1,7 @@
 #include "outlook/import/Importer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -125,6 +126,31 @@ TEST(ImporterTest, InputRefusedAsAWholeLeavesTheStoresAsTheyWere) {
     const std::string before = FormatStore(stores);
     EXPECT_THROW(ImportInto(stores, c.format, c.path, c.folder), ImportFormatError);
     EXPECT_EQ(FormatStore(stores), before);
+  }
+}
+
+TEST(ImporterTest, OnlyAPlainFileIsImportedAndItsFaultNamed) {
+  TempFolder temp;
+  // Neither a pipe nobody writes to nor a device that never ends is waited on or read.
+  ASSERT_EQ(::mkfifo((temp / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", temp / "zero");
+  const std::pair<std::string, std::string> cases[] = {
+      {temp / "pipe", temp / "pipe is not a file"},
+      {temp / "zero", temp / "zero is not a file"},
+      {temp / "missing", temp / "missing does not exist"},
+  };
+  for (const ImportFormat format :
+       {ImportFormat::Mbox, ImportFormat::VCard, ImportFormat::ICalendar}) {
+    for (const auto& [path, message] : cases) {
+      SCOPED_TRACE(path);
+      StoreSet stores = testing::SmallStore();
+      try {
+        ImportInto(stores, format, path, "\\\\Mailbox\\New");
+        ADD_FAILURE() << "imported";
+      } catch (const ImportFormatError& e) {
+        EXPECT_EQ(std::string(e.what()), message);
+      }
+    }
   }
 }
 
