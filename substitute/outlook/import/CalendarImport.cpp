@@ -2,6 +2,7 @@
 
 #include <libical/ical.h>
 
+#include <functional>
 #include <memory>
 
 #include "base/Text.h"
@@ -82,10 +83,36 @@ std::string Named(const char* kind, int number, const std::string& summary) {
   return where;
 }
 
+// The events, to-dos and journal entries below a component, as Reader visits them.
+size_t CountEntries(icalcomponent* component) {
+  switch (icalcomponent_isa(component)) {
+    case ICAL_VEVENT_COMPONENT:
+    case ICAL_VTODO_COMPONENT:
+    case ICAL_VJOURNAL_COMPONENT:
+      return 1;
+    default:
+      break;
+  }
+  size_t count = 0;
+  for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
+       child != nullptr; child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+    count += CountEntries(child);
+  }
+  return count;
+}
+
 struct Reader {
   CalendarItems result;
   int events = 0;
   int todos = 0;
+  size_t done = 0;
+  size_t total = 0;
+  const std::function<void(size_t done, size_t total)>* progress = nullptr;
+
+  void Step() {
+    ++done;
+    if (*progress) (*progress)(done, total);
+  }
 
   void Event(icalcomponent* event) {
     ++events;
@@ -142,12 +169,15 @@ struct Reader {
     switch (icalcomponent_isa(component)) {
       case ICAL_VEVENT_COMPONENT:
         Event(component);
+        Step();
         return;
       case ICAL_VTODO_COMPONENT:
         Todo(component);
+        Step();
         return;
       case ICAL_VJOURNAL_COMPONENT:
         ++result.journals;
+        Step();
         return;
       default:
         break;
@@ -162,7 +192,8 @@ struct Reader {
 
 }  // namespace
 
-CalendarItems ParseICalendar(std::string_view bytes) {
+CalendarItems ParseICalendar(std::string_view bytes,
+                             const std::function<void(size_t done, size_t total)>& progress) {
   // A malformed line must not end the program: libical then marks the component instead.
   icalerror_set_errors_are_fatal(0);
   const std::string text(bytes);
@@ -176,6 +207,8 @@ CalendarItems ParseICalendar(std::string_view bytes) {
     throw ImportFormatError("not an iCalendar file: it holds no VCALENDAR");
   }
   Reader reader;
+  reader.progress = &progress;
+  if (progress) reader.total = CountEntries(root.get());
   reader.Visit(root.get());
   if (reader.events == 0 && reader.todos == 0 && reader.result.journals == 0 &&
       kind == ICAL_XROOT_COMPONENT) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "base/BoundedFile.h"
@@ -56,6 +57,17 @@ class Progress {
   size_t done_ = 0;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
+
+// A parser's "done of total" said in Progress lines; the total is known only once the parser has
+// split its input.
+std::function<void(size_t, size_t)> Reporter(const std::function<void(const std::string&)>& print,
+                                             const std::string& what) {
+  auto shown = std::make_shared<std::optional<Progress>>();
+  return [shown, print, what](size_t, size_t total) {
+    if (!*shown) shown->emplace(print, what, total);
+    (*shown)->Step();
+  };
+}
 
 struct Parsed {
   int32_t itemType = kMail;
@@ -176,19 +188,16 @@ ImportReport ImportInto(StoreSet& stores, ImportFormat format, const std::string
     case ImportFormat::Maildir:
       parsed = ReadMaildir(path, progress);
       break;
-    case ImportFormat::Mbox: {
-      std::optional<Progress> shown;
-      parsed.items = ParseMbox(ReadFile(path), [&](size_t, size_t total) {
-        if (!shown) shown.emplace(progress, "messages", total);
-        shown->Step();
-      });
-    } break;
+    case ImportFormat::Mbox:
+      parsed.items = ParseMbox(ReadFile(path), Reporter(progress, "messages"));
+      break;
     case ImportFormat::VCard:
       parsed.itemType = kContact;
-      parsed.items = ParseVCards(ReadFile(path));
+      parsed.items = ParseVCards(ReadFile(path), Reporter(progress, "cards"));
       break;
     case ImportFormat::ICalendar: {
-      CalendarItems calendar = ParseICalendar(ReadFile(path));
+      CalendarItems calendar =
+          ParseICalendar(ReadFile(path), Reporter(progress, "calendar entries"));
       const bool events = !calendar.events.items.empty() || calendar.tasks.items.empty();
       const int32_t wanted = exists ? existing->itemType : events ? kAppointment : kTask;
       if (wanted != kAppointment && wanted != kTask) {

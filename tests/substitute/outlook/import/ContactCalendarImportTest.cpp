@@ -188,6 +188,26 @@ TEST(ContactImportTest, ACardWhoseParametersHoldOneDotIsStillRead) {
   EXPECT_EQ(Text(result.items[0], Prop::FullName), "Anna");
 }
 
+TEST(ContactImportTest, LongValuesAreReadWholeOrTheCardNamedWithTheLine) {
+  // A photo of 100 KB, folded as writers fold it, is passed over; a name that long is not read.
+  std::string photo = "PHOTO;ENCODING=b;TYPE=JPEG:";
+  for (int i = 0; i < 100 * 1024 / 64; ++i) photo += "\r\n " + std::string(64, 'A' + i % 26);
+  const std::string longName = "FN:" + std::string(16 * 1024, 'n');
+  const std::string text = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\n" + photo +
+                           "\r\nEMAIL:anna@example.at\r\nNOTE:" + std::string(100 * 1024, 'x') +
+                           "\r\nEND:VCARD\r\n"
+                           "BEGIN:VCARD\r\nVERSION:3.0\r\n" +
+                           longName + "\r\nEND:VCARD\r\n";
+  const ImportedItems result = ParseVCards(text);
+  ASSERT_EQ(result.items.size(), 1u);
+  EXPECT_EQ(Text(result.items[0], Prop::FullName), "Anna");
+  EXPECT_EQ(Text(result.items[0], Prop::Email1Address), "anna@example.at");
+  ASSERT_EQ(result.skipped.size(), 1u);
+  EXPECT_EQ(result.skipped[0].what, "card 2 (line 1608)");
+  EXPECT_EQ(result.skipped[0].why,
+            "line 1610 holds a name, address, e-mail address or categories longer than 16 KB");
+}
+
 TEST(ContactImportTest, AFileWithoutCardsIsRefused) {
   EXPECT_THROW(ParseVCards("FN:Anna\r\n"), ImportFormatError);
   EXPECT_THROW(ParseVCards(""), ImportFormatError);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 #include "outlook/StoreFile.h"
 #include "support/SmallStore.h"
@@ -151,6 +152,36 @@ TEST(ImporterTest, OnlyAPlainFileIsImportedAndItsFaultNamed) {
         EXPECT_EQ(std::string(e.what()), message);
       }
     }
+  }
+}
+
+TEST(ImporterTest, LongImportsOfEveryFileFormatSayHowFarTheyHaveCome) {
+  TempFolder temp;
+  std::string mbox, cards, calendar = "BEGIN:VCALENDAR\r\n";
+  for (int i = 0; i < 1500; ++i) {
+    const std::string n = std::to_string(i);
+    mbox += "From anna Tue Nov 17 13:05:00 2009\n" + Message(n) + "\n";
+    cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna " + n + "\r\nEND:VCARD\r\n";
+    calendar += "BEGIN:VEVENT\r\nSUMMARY:" + n + "\r\nDTSTART:20240101T100000Z\r\nEND:VEVENT\r\n";
+  }
+  WriteBytes(temp / "box", mbox);
+  WriteBytes(temp / "cards.vcf", cards);
+  WriteBytes(temp / "cal.ics", calendar + "END:VCALENDAR\r\n");
+  const std::tuple<ImportFormat, std::string, std::string> cases[] = {
+      {ImportFormat::Mbox, temp / "box", "read 1000 of 1500 messages ("},
+      {ImportFormat::VCard, temp / "cards.vcf", "read 1000 of 1500 cards ("},
+      {ImportFormat::ICalendar, temp / "cal.ics", "read 1000 of 1500 calendar entries ("},
+  };
+  for (const auto& [format, path, line] : cases) {
+    SCOPED_TRACE(path);
+    StoreSet stores = testing::SmallStore();
+    std::vector<std::string> heard;
+    const ImportReport report = ImportInto(stores, format, path, "\\\\Mailbox\\New",
+                                           [&](const std::string& text) { heard.push_back(text); });
+    EXPECT_EQ(report.read, 1500);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].substr(0, line.size()), line);
+    EXPECT_TRUE(heard[0].ends_with(" a second)")) << heard[0];
   }
 }
 
