@@ -11,6 +11,7 @@
 #include "outlook/import/CalendarImport.h"
 #include "outlook/import/ContactImport.h"
 #include "outlook/import/MailImport.h"
+#include "outlook/import/MaildirWalk.h"
 
 namespace kov::outlook::import {
 namespace {
@@ -78,44 +79,29 @@ struct Parsed {
 Parsed ReadMaildir(const std::string& path, const std::function<void(const std::string&)>& print) {
   std::error_code ec;
   if (!fs::is_directory(path, ec)) throw ImportFormatError(path + " is not a folder");
-  std::vector<fs::path> files;
-  Parsed parsed;
-  bool maildir = false;
-  // A folder that cannot be read, or a link to nowhere, is named and skipped; the messages
-  // around it still come in.
-  auto it =
-      fs::recursive_directory_iterator(path, fs::directory_options::skip_permission_denied, ec);
-  if (ec) throw ImportFormatError("cannot read " + path + ": " + ec.message());
-  for (; it != fs::end(it); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    std::error_code entry;
-    if (it->is_directory(entry)) {
-      if (name == "cur" || name == "new") maildir = true;
-      continue;
-    }
-    if (it->is_regular_file(entry) && !name.starts_with(".")) {
-      files.push_back(it->path());
-    } else if (entry || it->is_symlink(entry)) {
-      parsed.items.skipped.push_back(
-          {fs::relative(it->path(), path, entry).string(), "cannot be read"});
-    }
+  if (fs::directory_iterator(path, ec); ec) {
+    throw ImportFormatError("cannot read " + path + ": " + ec.message());
   }
-  if (ec)
-    parsed.items.skipped.push_back({"the rest of " + path, "cannot be read: " + ec.message()});
-  if (!maildir) throw ImportFormatError("not a Maildir: " + path + " has no cur/ or new/ folder");
-  std::sort(files.begin(), files.end());
+  MaildirTree tree = WalkMaildir(path);
+  if (!tree.maildir) {
+    throw ImportFormatError("not a Maildir: " + path + " has no cur/ or new/ folder");
+  }
+  Parsed parsed;
+  parsed.items.skipped = std::move(tree.skipped);
+  const std::vector<MaildirFile>& files = tree.files;
 
   Progress progress(print, "messages", files.size());
   int replied = 0;
-  for (const fs::path& file : files) {
+  for (const MaildirFile& found : files) {
+    const fs::path& file = found.path;
     const std::string folder = file.parent_path().filename().string();
-    const std::string shown = fs::relative(file, path, ec).string();
+    const std::string& shown = found.name;
     if (folder != "cur" && folder != "new") {
       parsed.items.skipped.push_back({shown, folder == "tmp" ? "still being delivered (in tmp/)"
                                                              : "not in a cur/ or new/ folder"});
       continue;
     }
-    const FileBytes bytes = ReadBoundedFile(file.string(), kLargestImport);
+    const FileBytes bytes = ReadBoundedFile(found.read.string(), kLargestImport);
     if (bytes.fault != FileFault::None) {
       parsed.items.skipped.push_back({shown, FileFaultText(bytes.fault, kLargestImport)});
       continue;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <tuple>
@@ -71,13 +74,77 @@ TEST(ImporterTest, AMaildirTreeGoesIntoANewMailFolderWithWhatWasLeftOutNamed) {
                                             "new True 0"}));
   ASSERT_EQ(report.skipped.size(), 4u);
   EXPECT_EQ(report.skipped[0].what, "cur/7.M7:2,S");
-  EXPECT_EQ(report.skipped[0].why, "cannot be read");
+  EXPECT_EQ(report.skipped[0].why, "a link to nothing");
   EXPECT_EQ(report.skipped[1].what, "cur/3.M3:2,S");
   EXPECT_EQ(report.skipped[2].what, "stray");
   EXPECT_EQ(report.skipped[2].why, "not in a cur/ or new/ folder");
   EXPECT_EQ(report.skipped[3].why, "still being delivered (in tmp/)");
   ASSERT_EQ(report.notes.size(), 1u);
   EXPECT_EQ(report.notes[0], "messages marked replied (R), a mark the stand-in does not keep: 1");
+}
+
+// The import's report as lines ("read N", then "WHAT: WHY" for each entry left out), made by a
+// process that is not the superuser: the superuser reads a folder whatever its permissions say.
+std::vector<std::string> ReportOfAnotherUser(const std::string& path) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {"no pipe"};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(1);
+    std::string text;
+    try {
+      StoreSet stores = testing::SmallStore();
+      const ImportReport report =
+          ImportInto(stores, ImportFormat::Maildir, path, "\\\\Mailbox\\Imported");
+      text = "read " + std::to_string(report.read) + "\n";
+      for (const auto& skipped : report.skipped) text += skipped.what + ": " + skipped.why + "\n";
+    } catch (const std::exception& e) {
+      text = std::string("refused: ") + e.what() + "\n";
+    }
+    const ssize_t written = ::write(fds[1], text.data(), text.size());
+    ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  std::sort(lines.begin() + (lines.empty() ? 0 : 1), lines.end());
+  return lines;
+}
+
+TEST(ImporterTest, AMaildirIsNeverLeftAndWhatIsLeftOutIsNamedByItsPathInsideIt) {
+  TempFolder temp;
+  const fs::path root = temp.Path() / "mail";
+  for (const char* folder : {"cur", "new", ".Locked/cur"}) fs::create_directories(root / folder);
+  WriteBytes((root / "cur/1.M1:2,S").string(), Message("one"));
+  WriteBytes((root / ".Locked/cur/2.M2:2,S").string(), Message("locked"));
+  WriteBytes((temp.Path() / "outside.eml").string(), Message("outside"));
+  fs::create_symlink("/etc/passwd", root / "new/passwd");
+  fs::create_symlink("../../outside.eml", root / "new/up");
+  fs::create_symlink("../cur/1.M1:2,S", root / "new/again");  // a link inside: read
+  fs::create_symlink("../cur", root / "new/folder");
+  ASSERT_EQ(::mkfifo((root / "cur/pipe").c_str(), 0600), 0);
+  fs::permissions(root / ".Locked", fs::perms::none);
+  const std::vector<std::string> report = ReportOfAnotherUser(root.string() + "/");
+  fs::permissions(root / ".Locked", fs::perms::owner_all);
+  EXPECT_EQ(report, (std::vector<std::string>{
+                        "read 2",
+                        ".Locked/: cannot be read: Permission denied",
+                        "cur/pipe: not a file",
+                        "new/folder: a link to something other than a file",
+                        "new/passwd: a link out of the Maildir",
+                        "new/up: a link out of the Maildir",
+                    }));
 }
 
 TEST(ImporterTest, AnMboxFileAddsToAnExistingMailFolderAndNamesTheMessageItSkipped) {
