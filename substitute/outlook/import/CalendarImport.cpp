@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,10 @@ FileScan ScanLines(std::string_view bytes) {
     int event;  // the index into scan.events of a VEVENT the reader visits, else -1
   };
   std::vector<Open> open;
+  // How many of `open` are entries, and how many bear each name: a look that stays linear however
+  // deep a file nests its components.
+  int entries = 0;
+  std::map<std::string, int> named;
   int number = 0;
   for (size_t pos = 0; pos < bytes.size();) {
     const size_t end = std::min(bytes.find('\n', pos), bytes.size());
@@ -68,23 +73,23 @@ FileScan ScanLines(std::string_view bytes) {
       const std::string name = UCase(Trim(std::string(line.substr(line.find(':') + 1))));
       if (line[0] == 'B' || line[0] == 'b') {
         int event = -1;
-        const bool inEntry =
-            std::any_of(open.begin(), open.end(), [](const Open& o) { return IsEntry(o.name); });
-        if (name == "VEVENT" && !inEntry) {
+        if (name == "VEVENT" && entries == 0) {
           event = static_cast<int>(scan.events.size());
           scan.events.emplace_back();
         }
         open.push_back({name, number, event});
-      } else {
+        if (IsEntry(name)) ++entries;
+        ++named[name];
+      } else if (named[name] > 0) {
         // An END closes the component of its name and any left open inside it.
-        for (size_t i = open.size(); i-- > 0;) {
-          if (open[i].name != name) continue;
-          if (i + 1 < open.size() && scan.unclosed.empty()) {
-            scan.unclosed = open.back().name;
-            scan.unclosedLine = open.back().line;
-          }
-          open.resize(i);
-          break;
+        if (open.back().name != name && scan.unclosed.empty()) {
+          scan.unclosed = open.back().name;
+          scan.unclosedLine = open.back().line;
+        }
+        for (bool closed = false; !closed; open.pop_back()) {
+          closed = open.back().name == name;
+          if (IsEntry(open.back().name)) --entries;
+          --named[open.back().name];
         }
       }
       continue;
