@@ -204,6 +204,17 @@ std::optional<std::vector<ScriptRunner::Line>> ScriptRunner::Parse(
   return script;
 }
 
+ScriptRunner::Line ScriptRunner::CommandLine(const std::vector<std::string>& words) {
+  Line line;
+  line.number = 1;
+  line.words = words;
+  // Shown as a person would type it; only `words` is run.
+  for (size_t i = 0; i < words.size(); ++i) {
+    line.text += i == 0 ? words[i] : " \"" + words[i] + "\"";
+  }
+  return line;
+}
+
 int ScriptRunner::Run(const std::vector<Line>& script, size_t first) {
   for (size_t i = first; i < script.size(); ++i) {
     const Line& line = script[i];

@@ -40,6 +40,10 @@ class ScriptRunner {
                                                 std::ostream& errors,
                                                 const std::string& source = "script");
 
+  // One command whose words are split already, such as the program's own arguments: each is taken
+  // as it is, quotes and all. The caller has checked the command and the number of its words.
+  static Line CommandLine(const std::vector<std::string>& words);
+
   // The transcript goes to `out`; why a line failed goes to `errors` (by default `out` too),
   // naming `source` and the line.
   ScriptRunner(Simulator& simulator, std::ostream& out, std::ostream* errors = nullptr,

@@ -398,15 +398,12 @@ int main(int argc, char** argv) {
       in = &file;
     }
     for (std::string line; std::getline(*in, line);) script.push_back(line);
-  } else if (command == "analyze" && (i + 3 == args.size() || i + 5 == args.size())) {
-    // One analysis on its own: the script line that does it.
-    std::string line = "analyze";
-    for (size_t k = i + 1; k < args.size(); ++k) line += " \"" + args[k] + "\"";
-    script = {line};
-  } else if (command == "import" && i + 4 == args.size()) {
-    std::string line = "import";
-    for (size_t k = i + 1; k < args.size(); ++k) line += " \"" + args[k] + "\"";
-    script = {line};
+  } else if ((command == "analyze" && (i + 3 == args.size() || i + 5 == args.size())) ||
+             (command == "import" && i + 4 == args.size())) {
+    // One analysis or import on its own: the script line that does it, with the arguments as
+    // they were given, a quote in a path or folder name included.
+    const std::vector<std::string> words(args.begin() + static_cast<ptrdiff_t>(i), args.end());
+    return RunScript(options, {ScriptRunner::CommandLine(words)}, command);
   } else if (command == "serve") {
     if (options.virtualClock) {
       // A person's session runs on the wall clock: with time standing still no timer would fire.

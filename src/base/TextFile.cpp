@@ -8,9 +8,9 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <random>
 
+#include "base/BoundedFile.h"
 #include "base/ComError.h"
 #include "base/Text.h"
 
@@ -44,13 +44,13 @@ std::filesystem::path FsPath(const std::string& utf8Path) {
   return std::filesystem::path(std::u8string(utf8Path.begin(), utf8Path.end()));
 }
 
-std::vector<std::string> ReadTextLines(const std::string& path) {
-  const auto fsPath = FsPath(path);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(fsPath, ec)) throw ComError::Vb(vberr::FileNotFound);
-  std::ifstream in(fsPath, std::ios::binary);
-  if (!in) throw ComError::Vb(vberr::PathFileAccessError);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::vector<std::string> ReadTextLines(const std::string& path, uint64_t limit) {
+  const FileBytes file = ReadBoundedFile(path, limit);
+  if (file.fault == FileFault::Missing || file.fault == FileFault::NotAFile) {
+    throw ComError::Vb(vberr::FileNotFound);
+  }
+  if (file.fault != FileFault::None) throw ComError::Vb(vberr::PathFileAccessError);
+  const std::string& bytes = file.bytes;
   std::vector<std::string> lines;
   size_t start = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {

@@ -3,6 +3,7 @@
 // 76 Path not found, 75 Path/File access error) so that handlers log them like any other.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,8 +13,13 @@ namespace kov {
 // A UTF-8 path as the file system's path type.
 std::filesystem::path FsPath(const std::string& utf8Path);
 
+// A text file the system reads (a keyword list, a script's file) is a few thousand lines at most.
+inline constexpr uint64_t kLargestTextFile = 16 * 1024 * 1024;
+
 // Reads every line; CR LF, a lone LF and a lone CR all end a line, as VB's Line Input reads them.
-std::vector<std::string> ReadTextLines(const std::string& path);
+// Only a plain file is read: anything else, or nothing at the path, raises 53 File not found; a
+// file larger than `limit` bytes, or one that cannot be read, raises 75 Path/File access error.
+std::vector<std::string> ReadTextLines(const std::string& path, uint64_t limit = kLargestTextFile);
 
 // A name beside `path` for a file that is written and then renamed over it: different in every
 // process, so that two programs writing the same file never share one.

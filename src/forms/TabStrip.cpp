@@ -70,12 +70,16 @@ StripTab& StripTabs::Add(int32_t position, const std::string& key, const std::st
   tab->Image = image;
   tab->strip_ = strip_;
   StripTab* added = tab.get();
+  // Only the tabs from the new one on change their numbers, so that filling a strip tab by tab
+  // takes time in proportion to its tabs.
+  int32_t from = Count() + 1;
   if (position < 1 || position > Count()) {
     tabs_.push_back(std::move(tab));
   } else {
     tabs_.insert(tabs_.begin() + (position - 1), std::move(tab));
+    from = position;
   }
-  Renumber();
+  Renumber(from);
   // The first tab of a strip is selected, as the control does, without a click.
   if (strip_->selected_ == 0) strip_->selected_ = 1;
   return *added;
@@ -84,7 +88,7 @@ StripTab& StripTabs::Add(int32_t position, const std::string& key, const std::st
 void StripTabs::Remove(int32_t index) {
   Item(index);
   tabs_.erase(tabs_.begin() + (index - 1));
-  Renumber();
+  Renumber(index);
   if (strip_->selected_ > Count())
     strip_->selected_ = Count();
   else if (strip_->selected_ > index)
@@ -96,8 +100,9 @@ void StripTabs::Clear() {
   strip_->selected_ = 0;
 }
 
-void StripTabs::Renumber() {
-  for (size_t i = 0; i < tabs_.size(); ++i) tabs_[i]->index_ = static_cast<int32_t>(i + 1);
+void StripTabs::Renumber(int32_t from) {
+  for (size_t i = static_cast<size_t>(from - 1); i < tabs_.size(); ++i)
+    tabs_[i]->index_ = static_cast<int32_t>(i + 1);
 }
 
 TabStrip::TabStrip(Form* owner, std::string name, TabPlacement placement)

@@ -65,7 +65,8 @@ class StripTabs {
 
  private:
   friend class TabStrip;
-  void Renumber();
+  // Numbers the tabs from the 1-based position `from` to the end.
+  void Renumber(int32_t from);
   TabStrip* strip_;
   std::vector<std::unique_ptr<StripTab>> tabs_;
 };

@@ -1,9 +1,6 @@
 #include "options/BrastowOptions.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
+#include "base/BoundedFile.h"
 #include "base/ComError.h"
 #include "base/ErrorHandler.h"
 #include "base/MessageLoop.h"
@@ -31,7 +28,7 @@ namespace {
 
 constexpr const char* kTitle = "Kovelin Organizer";
 // A settings file is a few lines per tab; anything this large is not one.
-constexpr std::streamoff kLargestSettingsFile = 16 * 1024 * 1024;
+constexpr uint64_t kLargestSettingsFile = 16 * 1024 * 1024;
 
 void Log(const std::string& point) { HandleError(G().gobjLib.get(), point); }
 
@@ -561,14 +558,10 @@ void BrastowOptions::ImportFromFileClick() {
 std::string BrastowOptions::RestoreFolderSettingsFromFile(const std::string& path) {
   try {
     Ctab4& tabs = Tabs();
-    std::ifstream in(FsPath(path), std::ios::binary);
-    if (!in) return kSettingsReadError;
-    in.seekg(0, std::ios::end);
-    if (in.tellg() > kLargestSettingsFile) return kSettingsReadError;
-    in.seekg(0, std::ios::beg);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto read =
-        ReadSettingsFile(bytes, {Folder->DefaultItemType(), Folder->Name(), G().gstrSentItems});
+    const FileBytes file = ReadBoundedFile(path, kLargestSettingsFile);
+    if (file.fault != FileFault::None) return kSettingsReadError;
+    const auto read = ReadSettingsFile(
+        file.bytes, {Folder->DefaultItemType(), Folder->Name(), G().gstrSentItems});
     if (const auto* refusal = std::get_if<std::string>(&read)) return *refusal;
     const SettingsFileContent& content = std::get<SettingsFileContent>(read);
     Ctab4::Bars bars{};

@@ -2,13 +2,12 @@
 
 #include <condition_variable>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <pugixml.hpp>
 #include <thread>
 
+#include "base/BoundedFile.h"
 #include "base/ComError.h"
 #include "base/Text.h"
 #include "base/TextFile.h"
@@ -75,19 +74,11 @@ namespace {
 std::string ReadPageFile(const std::string& path) {
   // Only a plain file of bounded size is read: a device such as /dev/zero never ends and a pipe
   // may never answer, and either would hold the host's start-up for good.
-  constexpr std::streamsize kMaxPageBytes = 4 << 20;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(FsPath(path), ec))
-    RaisePageError(path, "cannot be opened.");
-  std::ifstream in(FsPath(path), std::ios::binary);
-  if (!in) RaisePageError(path, "cannot be opened.");
-  std::string text(static_cast<size_t>(kMaxPageBytes) + 1, '\0');
-  in.read(text.data(), kMaxPageBytes + 1);
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (static_cast<std::streamsize>(text.size()) > kMaxPageBytes) {
-    RaisePageError(path, "is too large.");
-  }
-  return text;
+  constexpr uint64_t kMaxPageBytes = 4 << 20;
+  FileBytes file = ReadBoundedFile(path, kMaxPageBytes);
+  if (file.fault == FileFault::TooLarge) RaisePageError(path, "is too large.");
+  if (file.fault != FileFault::None) RaisePageError(path, "cannot be opened.");
+  return std::move(file.bytes);
 }
 
 }  // namespace

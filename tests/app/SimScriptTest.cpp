@@ -425,6 +425,35 @@ TEST_F(SimScriptTest, ImportedMailStaysInTheProfileForTheWizardAndAWrongFolderIs
   EXPECT_EQ(ReadBytes(Profile() + "/store.db"), before);
 }
 
+TEST_F(SimScriptTest, CommandLineArgumentsAreTakenAsTheyAre) {
+  // Quotes in a file's and a folder's name reach the import and the analysis as they are.
+  const std::string mbox = folder_ / "say \"hi\".mbox";
+  WriteBytes(mbox,
+             "From anna Tue Nov 17 13:05:00 2009\nFrom: Anna Berger <anna@example.at>\n"
+             "Subject: hi\n\nhi\n");
+  const auto run = [&](const std::string& arguments) {
+    SimRun result{0, ""};
+    const std::string command =
+        std::string(KOVELIN_SIM) + " --profile " + Profile() + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+  };
+  const SimRun imported = run("import mbox '" + mbox + "' '\\\\Personal Folders\\Say \"hi\"'");
+  ASSERT_EQ(imported.exitCode, 0) << imported.output;
+  EXPECT_NE(imported.output.find("imported 1 mail items from " + mbox +
+                                 " into \\\\Personal Folders\\Say \"hi\" (a new mail folder)"),
+            std::string::npos)
+      << imported.output;
+  const SimRun analysed = run("analyze '\\\\Personal Folders\\Say \"hi\"' 0");
+  EXPECT_EQ(analysed.exitCode, 0) << analysed.output;
+  EXPECT_NE(analysed.output.find("Anna Berger | 1 |"), std::string::npos) << analysed.output;
+}
+
 // Every file of a folder with its bytes, to tell whether a run touched anything.
 std::map<std::string, std::string> FolderContents(const std::string& folder) {
   std::map<std::string, std::string> contents;

@@ -62,6 +62,21 @@ TEST(TextFile, FailuresRaiseVbFileErrors) {
   } catch (const ComError& e) {
     EXPECT_EQ(e.Number(), 53);
   }
+  // Only plain files are read, and only up to the limit: a device never ends.
+  std::filesystem::create_symlink("/dev/zero", folder / "zero.txt");
+  try {
+    ReadTextLines(folder / "zero.txt");
+    FAIL();
+  } catch (const ComError& e) {
+    EXPECT_EQ(e.Number(), 53);
+  }
+  WriteBytes(folder / "long.txt", "one\r\ntwo\r\n");
+  try {
+    ReadTextLines(folder / "long.txt", 9);
+    FAIL();
+  } catch (const ComError& e) {
+    EXPECT_EQ(e.Number(), 75);
+  }
   try {
     WriteTextLines(folder / "no-such-folder/x.txt", {"x"});
     FAIL();

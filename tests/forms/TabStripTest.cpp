@@ -123,6 +123,22 @@ TEST(TabStrip, AddRemoveSelectAndHitTest) {
   EXPECT_EQ(strip.SelectedItem(), nullptr);
 }
 
+TEST(TabStrip, EveryTabIsNumberedByItsPlaceAfterAddsAndRemoves) {
+  TabStrip strip(nullptr, "ssaTabs");
+  for (int i = 1; i <= 6; ++i) strip.Tabs().Add(i, std::to_string(i), "T" + std::to_string(i), 0);
+  strip.Tabs().Add(3, "in", "Inserted", 0);
+  strip.Tabs().Add(1, "first", "First", 0);
+  strip.Tabs().Remove(5);
+  strip.Tabs().Remove(strip.Tabs().Count());
+  strip.Tabs().Add(0, "last", "Last", 0);  // a position below 1 appends too
+  std::string captions;
+  for (int32_t i = 1; i <= strip.Tabs().Count(); ++i) {
+    EXPECT_EQ(strip.Tabs().Item(i).Index(), i);
+    captions += strip.Tabs().Item(i).Caption + " ";
+  }
+  EXPECT_EQ(captions, "First T1 T2 Inserted T4 T5 Last ");
+}
+
 TEST(TabStrip, ASingleRowScrollsToTheSelectedTab) {
   TabStrip strip(nullptr, "ssaTabs");
   strip.Width = 50;

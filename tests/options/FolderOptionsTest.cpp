@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 
@@ -318,20 +320,29 @@ TEST_F(FolderOptionsTest, ExportSaysWhenTheFileCannotBeWritten) {
 TEST_F(FolderOptionsTest, ARefusedFileLeavesThePageAndTheFolderAsTheyWere) {
   const std::string good =
       "0Kovelin OrganizerInbox\r\n100101010101\r\n11\r\nA\r\na\r\n11\r\nB\r\nb\r\n";
+  // Besides damaged files, what is no plain file of a settings file's size: neither waited on
+  // nor read without end.
+  std::filesystem::create_symlink("/dev/zero", files_ / "zero.cfg");
+  ASSERT_EQ(::mkfifo((files_ / "pipe.cfg").c_str(), 0600), 0);
   struct Case {
     const char* what;
     std::string bytes;
+    std::string file = "bad.cfg";
   };
   const Case cases[] = {
       {"cut off before an enabled bar", good.substr(0, good.find("11\r\nB"))},
       {"a letter among the settings", Replace(good, "100101010101", "1001x1010101")},
       {"a bar switch of 2", Replace(good, "11\r\nB", "21\r\nB")},
+      {"larger than 16 MB",
+       Replace(good, "\r\nA\r\n", "\r\nA" + std::string(16 << 20, 'a') + "\r\n")},
+      {"a link to a device", "", "zero.cfg"},
+      {"a named pipe", "", "pipe.cfg"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Store(kOther, "100110010000", {{{{"Keep", "k"}}, {{"Too", "t"}}, {}, {}}});
-    const std::string file = files_ / "bad.cfg";
-    testing::WriteBytes(file, c.bytes);
+    const std::string file = files_ / c.file;
+    if (c.file == "bad.cfg") testing::WriteBytes(file, c.bytes);
     user_.Answer("Other Properties", "Import settings from file...");
     user_.Answer("Kovelin Organizer - Import Settings From File", "OK");
     user_.Answer("Kovelin Organizer", file);

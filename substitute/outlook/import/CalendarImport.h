@@ -3,6 +3,7 @@
 // counted and left out.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "outlook/import/ImportedItems.h"
@@ -16,7 +17,9 @@ struct CalendarItems {
 };
 
 // Every VEVENT and VTODO of every VCALENDAR in the bytes (a file may hold several). Raises
-// ImportFormatError when there is no calendar component at all.
-CalendarItems ParseICalendar(std::string_view bytes);
+// ImportFormatError when there is no calendar component at all. `progress`, when given, hears
+// after each event, to-do or journal entry how many are done of how many.
+CalendarItems ParseICalendar(std::string_view bytes,
+                             const std::function<void(size_t done, size_t total)>& progress = {});
 
 }  // namespace kov::outlook::import

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <variant>
 
 extern "C" {
 #include <vf_iface.h>
@@ -18,8 +19,27 @@ struct Card {
   std::string bytes;
   int line = 0;
   bool closed = false;
-  int badLine = 0;  // the first line that is no property, from 1; 0 when there is none
+  int badLine = 0;   // the first line that is no property, from 1; 0 when there is none
+  int longLine = 0;  // the first line of a property too long to hand over, from 1; 0 for none
 };
+
+// The library takes time in proportion to the square of a property's length, and a photo's value
+// runs to hundreds of kilobytes. So it is handed only the properties ReadCard looks at (and
+// VERSION, which says how to read them, and the card's BEGIN and END), and none of those longer
+// than this: a name, an address or a list of categories is never near it.
+constexpr size_t kLongestProperty = 16 * 1024;
+
+bool IsUsedProperty(std::string_view property) {
+  std::string_view name = property.substr(0, property.find_first_of(";:"));
+  if (const size_t dot = name.rfind('.'); dot != std::string_view::npos) {
+    name.remove_prefix(dot + 1);
+  }
+  for (const std::string_view used :
+       {"BEGIN", "END", "VERSION", "FN", "N", "ORG", "EMAIL", "CATEGORIES", "ADR"}) {
+    if (TextEquals(name, used)) return true;
+  }
+  return false;
+}
 
 std::string_view LineContent(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
@@ -111,8 +131,11 @@ class CardLines {
       card_.badLine = firstLine_;
     }
     if (TextEquals(property_, "VERSION:2.1")) version21_ = true;
-    card_.bytes.append(property_);
-    card_.bytes.append("\r\n");
+    if (IsUsedProperty(property_)) {
+      if (property_.size() > kLongestProperty && card_.longLine == 0) card_.longLine = firstLine_;
+      card_.bytes.append(property_);
+      card_.bytes.append("\r\n");
+    }
     property_.clear();
     colon_ = std::string::npos;
     quotedPrintable_ = false;
@@ -319,48 +342,49 @@ struct ObjectRelease {
   }
 };
 
+// The item one card makes, or why it was skipped.
+std::variant<ItemData, std::string> ReadCardBytes(const Card& card) {
+  if (!card.closed) return std::string("no END:VCARD line");
+  if (card.badLine != 0) {
+    return "line " + std::to_string(card.badLine) + " is not a vCard property";
+  }
+  if (card.longLine != 0) {
+    return "line " + std::to_string(card.longLine) +
+           " holds a name, address, e-mail address or categories longer than 16 KB";
+  }
+  VF_PARSER_T* parser = nullptr;
+  VF_OBJECT_T* raw = nullptr;
+  if (!vf_parse_init(&parser, &raw)) return std::string("out of memory");
+  std::string text = card.bytes;
+  const bool read = vf_parse_text(parser, text.data(), static_cast<uint32_t>(text.size()));
+  const bool ended = vf_parse_end(parser);
+  std::unique_ptr<VF_OBJECT_T, ObjectRelease> object(raw);
+  if (!read || !ended || !object) return std::string("the card cannot be read");
+  const bool version4 = text.find("\nVERSION:4") != std::string::npos ||
+                        text.find("\nversion:4") != std::string::npos;
+  auto item = ReadCard(object.get(), version4);
+  if (!item) return std::string("no name, company or e-mail address");
+  return std::move(*item);
+}
+
 }  // namespace
 
-ImportedItems ParseVCards(std::string_view bytes) {
+ImportedItems ParseVCards(std::string_view bytes,
+                          const std::function<void(size_t done, size_t total)>& progress) {
   const std::vector<Card> cards = SplitCards(bytes);
   if (cards.empty()) throw ImportFormatError("not a vCard file: it has no \"BEGIN:VCARD\" line");
   ImportedItems result;
-  int number = 0;
-  for (const Card& card : cards) {
-    ++number;
+  for (size_t i = 0; i < cards.size(); ++i) {
+    const Card& card = cards[i];
     const std::string where =
-        "card " + std::to_string(number) + " (line " + std::to_string(card.line) + ")";
-    if (!card.closed) {
-      result.skipped.push_back({where, "no END:VCARD line"});
-      continue;
+        "card " + std::to_string(i + 1) + " (line " + std::to_string(card.line) + ")";
+    std::variant<ItemData, std::string> read = ReadCardBytes(card);
+    if (progress) progress(i + 1, cards.size());
+    if (auto* why = std::get_if<std::string>(&read)) {
+      result.skipped.push_back({where, std::move(*why)});
+    } else {
+      result.items.push_back(std::move(std::get<ItemData>(read)));
     }
-    if (card.badLine != 0) {
-      result.skipped.push_back(
-          {where, "line " + std::to_string(card.badLine) + " is not a vCard property"});
-      continue;
-    }
-    VF_PARSER_T* parser = nullptr;
-    VF_OBJECT_T* raw = nullptr;
-    if (!vf_parse_init(&parser, &raw)) {
-      result.skipped.push_back({where, "out of memory"});
-      continue;
-    }
-    std::string text = card.bytes;
-    const bool read = vf_parse_text(parser, text.data(), static_cast<uint32_t>(text.size()));
-    const bool ended = vf_parse_end(parser);
-    std::unique_ptr<VF_OBJECT_T, ObjectRelease> object(raw);
-    if (!read || !ended || !object) {
-      result.skipped.push_back({where, "the card cannot be read"});
-      continue;
-    }
-    const bool version4 = text.find("\nVERSION:4") != std::string::npos ||
-                          text.find("\nversion:4") != std::string::npos;
-    auto item = ReadCard(object.get(), version4);
-    if (!item) {
-      result.skipped.push_back({where, "no name, company or e-mail address"});
-      continue;
-    }
-    result.items.push_back(std::move(*item));
   }
   return result;
 }

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <optional>
-#include <sstream>
 
+#include "base/BoundedFile.h"
 #include "base/Text.h"
 #include "outlook/import/CalendarImport.h"
 #include "outlook/import/ContactImport.h"
 #include "outlook/import/MailImport.h"
+#include "outlook/import/MaildirWalk.h"
 
 namespace kov::outlook::import {
 namespace {
@@ -22,19 +23,16 @@ constexpr int32_t kAppointment = 1;
 constexpr int32_t kContact = 2;
 constexpr int32_t kTask = 3;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw ImportFormatError("cannot read " + path.string());
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  if (file.bad()) throw ImportFormatError("cannot read " + path.string());
-  return bytes.str();
-}
+// Larger than any mailbox, address book or calendar a person imports in one go; the bound keeps a
+// link to a device or an endless file from filling memory.
+constexpr uint64_t kLargestImport = 1024ull * 1024 * 1024;
 
 std::string ReadFile(const std::string& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) throw ImportFormatError(path + " is not a file");
-  return ReadBytes(path);
+  FileBytes file = ReadBoundedFile(path, kLargestImport);
+  if (file.fault != FileFault::None) {
+    throw ImportFormatError(path + " " + FileFaultText(file.fault, kLargestImport));
+  }
+  return std::move(file.bytes);
 }
 
 // Says how far a long import has come, at most once every thousand items.
@@ -61,6 +59,17 @@ class Progress {
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
+// A parser's "done of total" said in Progress lines; the total is known only once the parser has
+// split its input.
+std::function<void(size_t, size_t)> Reporter(const std::function<void(const std::string&)>& print,
+                                             const std::string& what) {
+  auto shown = std::make_shared<std::optional<Progress>>();
+  return [shown, print, what](size_t, size_t total) {
+    if (!*shown) shown->emplace(print, what, total);
+    (*shown)->Step();
+  };
+}
+
 struct Parsed {
   int32_t itemType = kMail;
   ImportedItems items;
@@ -70,51 +79,34 @@ struct Parsed {
 Parsed ReadMaildir(const std::string& path, const std::function<void(const std::string&)>& print) {
   std::error_code ec;
   if (!fs::is_directory(path, ec)) throw ImportFormatError(path + " is not a folder");
-  std::vector<fs::path> files;
-  Parsed parsed;
-  bool maildir = false;
-  // A folder that cannot be read, or a link to nowhere, is named and skipped; the messages
-  // around it still come in.
-  auto it =
-      fs::recursive_directory_iterator(path, fs::directory_options::skip_permission_denied, ec);
-  if (ec) throw ImportFormatError("cannot read " + path + ": " + ec.message());
-  for (; it != fs::end(it); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    std::error_code entry;
-    if (it->is_directory(entry)) {
-      if (name == "cur" || name == "new") maildir = true;
-      continue;
-    }
-    if (it->is_regular_file(entry) && !name.starts_with(".")) {
-      files.push_back(it->path());
-    } else if (entry || it->is_symlink(entry)) {
-      parsed.items.skipped.push_back(
-          {fs::relative(it->path(), path, entry).string(), "cannot be read"});
-    }
+  if (fs::directory_iterator(path, ec); ec) {
+    throw ImportFormatError("cannot read " + path + ": " + ec.message());
   }
-  if (ec)
-    parsed.items.skipped.push_back({"the rest of " + path, "cannot be read: " + ec.message()});
-  if (!maildir) throw ImportFormatError("not a Maildir: " + path + " has no cur/ or new/ folder");
-  std::sort(files.begin(), files.end());
+  MaildirTree tree = WalkMaildir(path);
+  if (!tree.maildir) {
+    throw ImportFormatError("not a Maildir: " + path + " has no cur/ or new/ folder");
+  }
+  Parsed parsed;
+  parsed.items.skipped = std::move(tree.skipped);
+  const std::vector<MaildirFile>& files = tree.files;
 
   Progress progress(print, "messages", files.size());
   int replied = 0;
-  for (const fs::path& file : files) {
+  for (const MaildirFile& found : files) {
+    const fs::path& file = found.path;
     const std::string folder = file.parent_path().filename().string();
-    const std::string shown = fs::relative(file, path, ec).string();
+    const std::string& shown = found.name;
     if (folder != "cur" && folder != "new") {
       parsed.items.skipped.push_back({shown, folder == "tmp" ? "still being delivered (in tmp/)"
                                                              : "not in a cur/ or new/ folder"});
       continue;
     }
-    std::string bytes;
-    try {
-      bytes = ReadBytes(file);
-    } catch (const ImportFormatError& e) {
-      parsed.items.skipped.push_back({shown, "cannot be read"});
+    const FileBytes bytes = ReadBoundedFile(found.read.string(), kLargestImport);
+    if (bytes.fault != FileFault::None) {
+      parsed.items.skipped.push_back({shown, FileFaultText(bytes.fault, kLargestImport)});
       continue;
     }
-    ParsedMessage message = ParseMailMessage(bytes);
+    ParsedMessage message = ParseMailMessage(bytes.bytes);
     progress.Step();
     if (!message.error.empty()) {
       parsed.items.skipped.push_back({shown, message.error});
@@ -187,19 +179,16 @@ ImportReport ImportInto(StoreSet& stores, ImportFormat format, const std::string
     case ImportFormat::Maildir:
       parsed = ReadMaildir(path, progress);
       break;
-    case ImportFormat::Mbox: {
-      std::optional<Progress> shown;
-      parsed.items = ParseMbox(ReadFile(path), [&](size_t, size_t total) {
-        if (!shown) shown.emplace(progress, "messages", total);
-        shown->Step();
-      });
-    } break;
+    case ImportFormat::Mbox:
+      parsed.items = ParseMbox(ReadFile(path), Reporter(progress, "messages"));
+      break;
     case ImportFormat::VCard:
       parsed.itemType = kContact;
-      parsed.items = ParseVCards(ReadFile(path));
+      parsed.items = ParseVCards(ReadFile(path), Reporter(progress, "cards"));
       break;
     case ImportFormat::ICalendar: {
-      CalendarItems calendar = ParseICalendar(ReadFile(path));
+      CalendarItems calendar =
+          ParseICalendar(ReadFile(path), Reporter(progress, "calendar entries"));
       const bool events = !calendar.events.items.empty() || calendar.tasks.items.empty();
       const int32_t wanted = exists ? existing->itemType : events ? kAppointment : kTask;
       if (wanted != kAppointment && wanted != kTask) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <future>
 
 #include "support/ErrorNumber.h"
@@ -575,9 +577,11 @@ TEST_F(HomePageTest, AnUnreadablePageLeavesThePlainList) {
 TEST(StandInPageTest, OnlyPlainFilesOfBoundedSizeAreRead) {
   kov::testing::TempFolder folder;
   kov::testing::WriteBytes(folder / "big.html", std::string((4 << 20) + 1, ' '));
+  ASSERT_EQ(::mkfifo((folder / "pipe.html").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder / "zero.html");
   const std::pair<std::string, std::string> cases[] = {
-      {"/dev/zero", "cannot be opened"},
-      {folder.Path().string(), "cannot be opened"},
+      {"/dev/zero", "cannot be opened"},          {folder / "zero.html", "cannot be opened"},
+      {folder / "pipe.html", "cannot be opened"}, {folder.Path().string(), "cannot be opened"},
       {folder / "big.html", "is too large"},
   };
   for (const auto& [path, message] : cases) {

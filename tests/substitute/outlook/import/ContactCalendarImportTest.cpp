@@ -188,6 +188,26 @@ TEST(ContactImportTest, ACardWhoseParametersHoldOneDotIsStillRead) {
   EXPECT_EQ(Text(result.items[0], Prop::FullName), "Anna");
 }
 
+TEST(ContactImportTest, LongValuesAreReadWholeOrTheCardNamedWithTheLine) {
+  // A photo of 100 KB, folded as writers fold it, is passed over; a name that long is not read.
+  std::string photo = "PHOTO;ENCODING=b;TYPE=JPEG:";
+  for (int i = 0; i < 100 * 1024 / 64; ++i) photo += "\r\n " + std::string(64, 'A' + i % 26);
+  const std::string longName = "FN:" + std::string(16 * 1024, 'n');
+  const std::string text = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\n" + photo +
+                           "\r\nEMAIL:anna@example.at\r\nNOTE:" + std::string(100 * 1024, 'x') +
+                           "\r\nEND:VCARD\r\n"
+                           "BEGIN:VCARD\r\nVERSION:3.0\r\n" +
+                           longName + "\r\nEND:VCARD\r\n";
+  const ImportedItems result = ParseVCards(text);
+  ASSERT_EQ(result.items.size(), 1u);
+  EXPECT_EQ(Text(result.items[0], Prop::FullName), "Anna");
+  EXPECT_EQ(Text(result.items[0], Prop::Email1Address), "anna@example.at");
+  ASSERT_EQ(result.skipped.size(), 1u);
+  EXPECT_EQ(result.skipped[0].what, "card 2 (line 1608)");
+  EXPECT_EQ(result.skipped[0].why,
+            "line 1610 holds a name, address, e-mail address or categories longer than 16 KB");
+}
+
 TEST(ContactImportTest, AFileWithoutCardsIsRefused) {
   EXPECT_THROW(ParseVCards("FN:Anna\r\n"), ImportFormatError);
   EXPECT_THROW(ParseVCards(""), ImportFormatError);
@@ -262,6 +282,63 @@ TEST(CalendarImportTest, EachToDoStatusMapsToTheHostsTaskStatusNumber) {
   }
   EXPECT_EQ(Text(result.tasks.items[1], Prop::Importance), "2");
   EXPECT_EQ(Text(result.tasks.items[2], Prop::Categories), "Home");
+}
+
+TEST(CalendarImportTest, AnEventAtATimeThatDoesNotExistIsSkippedNamingItsLine) {
+  struct Case {
+    std::string properties;  // from line 4 on
+    std::string why;         // empty: the event is read
+  };
+  const Case cases[] = {
+      {"DTSTART:20240231T256161Z\r\n",
+       "line 4: DTSTART 20240231T256161Z is not a valid date and time"},
+      {"DTSTART:20240131T240000Z\r\n",
+       "line 4: DTSTART 20240131T240000Z is not a valid date and time"},
+      {"DTSTART;VALUE=DATE:20230229\r\n", "line 4: DTSTART 20230229 is not a valid date and time"},
+      {"DTSTART:20240229T235959Z\r\nLOCATION:x\r\nDTEND:20241301T000000Z\r\n",
+       "line 6: DTEND 20241301T000000Z is not a valid date and time"},
+      {"DTSTART:20240229T235959Z\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.properties);
+    const CalendarItems result =
+        ParseICalendar("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:One\r\n" + c.properties +
+                       "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    if (c.why.empty()) {
+      ASSERT_EQ(result.events.items.size(), 1u);
+      EXPECT_EQ(Text(result.events.items[0], Prop::Start), "2024-02-29 23:59:59");
+      continue;
+    }
+    EXPECT_TRUE(result.events.items.empty());
+    ASSERT_EQ(result.events.skipped.size(), 1u);
+    EXPECT_EQ(result.events.skipped[0].what, "VEVENT 1 \"One\"");
+    EXPECT_EQ(result.events.skipped[0].why, c.why);
+  }
+}
+
+TEST(CalendarImportTest, ANulByteOrAMissingEndIsRefusedNamingTheLine) {
+  const std::string head = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:One\r\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {head + std::string("DTSTART:2024\0"
+                          "0101T100000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                          54),
+       "the iCalendar file cannot be read: line 4 holds a NUL byte"},
+      {head + "DTSTA",
+       "the iCalendar file is cut off: the VEVENT begun on line 2 has no END:VEVENT"},
+      {head + "END:VEVENT\r\n",
+       "the iCalendar file is cut off: the VCALENDAR begun on line 1 has no END:VCALENDAR"},
+      {head + "END:VCALENDAR\r\n",
+       "the iCalendar file cannot be read: the VEVENT begun on line 2 has no END:VEVENT"},
+  };
+  for (const auto& [bytes, message] : cases) {
+    SCOPED_TRACE(message);
+    try {
+      ParseICalendar(bytes);
+      ADD_FAILURE() << "read";
+    } catch (const ImportFormatError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
 }
 
 TEST(CalendarImportTest, AFileWithoutACalendarIsRefused) {

@@ -1,9 +1,14 @@
 #include "outlook/import/Importer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 #include "outlook/StoreFile.h"
 #include "support/SmallStore.h"
@@ -69,13 +74,77 @@ TEST(ImporterTest, AMaildirTreeGoesIntoANewMailFolderWithWhatWasLeftOutNamed) {
                                             "new True 0"}));
   ASSERT_EQ(report.skipped.size(), 4u);
   EXPECT_EQ(report.skipped[0].what, "cur/7.M7:2,S");
-  EXPECT_EQ(report.skipped[0].why, "cannot be read");
+  EXPECT_EQ(report.skipped[0].why, "a link to nothing");
   EXPECT_EQ(report.skipped[1].what, "cur/3.M3:2,S");
   EXPECT_EQ(report.skipped[2].what, "stray");
   EXPECT_EQ(report.skipped[2].why, "not in a cur/ or new/ folder");
   EXPECT_EQ(report.skipped[3].why, "still being delivered (in tmp/)");
   ASSERT_EQ(report.notes.size(), 1u);
   EXPECT_EQ(report.notes[0], "messages marked replied (R), a mark the stand-in does not keep: 1");
+}
+
+// The import's report as lines ("read N", then "WHAT: WHY" for each entry left out), made by a
+// process that is not the superuser: the superuser reads a folder whatever its permissions say.
+std::vector<std::string> ReportOfAnotherUser(const std::string& path) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {"no pipe"};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(1);
+    std::string text;
+    try {
+      StoreSet stores = testing::SmallStore();
+      const ImportReport report =
+          ImportInto(stores, ImportFormat::Maildir, path, "\\\\Mailbox\\Imported");
+      text = "read " + std::to_string(report.read) + "\n";
+      for (const auto& skipped : report.skipped) text += skipped.what + ": " + skipped.why + "\n";
+    } catch (const std::exception& e) {
+      text = std::string("refused: ") + e.what() + "\n";
+    }
+    const ssize_t written = ::write(fds[1], text.data(), text.size());
+    ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  std::sort(lines.begin() + (lines.empty() ? 0 : 1), lines.end());
+  return lines;
+}
+
+TEST(ImporterTest, AMaildirIsNeverLeftAndWhatIsLeftOutIsNamedByItsPathInsideIt) {
+  TempFolder temp;
+  const fs::path root = temp.Path() / "mail";
+  for (const char* folder : {"cur", "new", ".Locked/cur"}) fs::create_directories(root / folder);
+  WriteBytes((root / "cur/1.M1:2,S").string(), Message("one"));
+  WriteBytes((root / ".Locked/cur/2.M2:2,S").string(), Message("locked"));
+  WriteBytes((temp.Path() / "outside.eml").string(), Message("outside"));
+  fs::create_symlink("/etc/passwd", root / "new/passwd");
+  fs::create_symlink("../../outside.eml", root / "new/up");
+  fs::create_symlink("../cur/1.M1:2,S", root / "new/again");  // a link inside: read
+  fs::create_symlink("../cur", root / "new/folder");
+  ASSERT_EQ(::mkfifo((root / "cur/pipe").c_str(), 0600), 0);
+  fs::permissions(root / ".Locked", fs::perms::none);
+  const std::vector<std::string> report = ReportOfAnotherUser(root.string() + "/");
+  fs::permissions(root / ".Locked", fs::perms::owner_all);
+  EXPECT_EQ(report, (std::vector<std::string>{
+                        "read 2",
+                        ".Locked/: cannot be read: Permission denied",
+                        "cur/pipe: not a file",
+                        "new/folder: a link to something other than a file",
+                        "new/passwd: a link out of the Maildir",
+                        "new/up: a link out of the Maildir",
+                    }));
 }
 
 TEST(ImporterTest, AnMboxFileAddsToAnExistingMailFolderAndNamesTheMessageItSkipped) {
@@ -145,6 +214,61 @@ TEST(ImporterTest, InputRefusedAsAWholeLeavesTheStoresAsTheyWere) {
     const std::string before = FormatStore(stores);
     EXPECT_THROW(ImportInto(stores, c.format, c.path, c.folder), ImportFormatError);
     EXPECT_EQ(FormatStore(stores), before);
+  }
+}
+
+TEST(ImporterTest, OnlyAPlainFileIsImportedAndItsFaultNamed) {
+  TempFolder temp;
+  // Neither a pipe nobody writes to nor a device that never ends is waited on or read.
+  ASSERT_EQ(::mkfifo((temp / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", temp / "zero");
+  const std::pair<std::string, std::string> cases[] = {
+      {temp / "pipe", temp / "pipe is not a file"},
+      {temp / "zero", temp / "zero is not a file"},
+      {temp / "missing", temp / "missing does not exist"},
+  };
+  for (const ImportFormat format :
+       {ImportFormat::Mbox, ImportFormat::VCard, ImportFormat::ICalendar}) {
+    for (const auto& [path, message] : cases) {
+      SCOPED_TRACE(path);
+      StoreSet stores = testing::SmallStore();
+      try {
+        ImportInto(stores, format, path, "\\\\Mailbox\\New");
+        ADD_FAILURE() << "imported";
+      } catch (const ImportFormatError& e) {
+        EXPECT_EQ(std::string(e.what()), message);
+      }
+    }
+  }
+}
+
+TEST(ImporterTest, LongImportsOfEveryFileFormatSayHowFarTheyHaveCome) {
+  TempFolder temp;
+  std::string mbox, cards, calendar = "BEGIN:VCALENDAR\r\n";
+  for (int i = 0; i < 1500; ++i) {
+    const std::string n = std::to_string(i);
+    mbox += "From anna Tue Nov 17 13:05:00 2009\n" + Message(n) + "\n";
+    cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna " + n + "\r\nEND:VCARD\r\n";
+    calendar += "BEGIN:VEVENT\r\nSUMMARY:" + n + "\r\nDTSTART:20240101T100000Z\r\nEND:VEVENT\r\n";
+  }
+  WriteBytes(temp / "box", mbox);
+  WriteBytes(temp / "cards.vcf", cards);
+  WriteBytes(temp / "cal.ics", calendar + "END:VCALENDAR\r\n");
+  const std::tuple<ImportFormat, std::string, std::string> cases[] = {
+      {ImportFormat::Mbox, temp / "box", "read 1000 of 1500 messages ("},
+      {ImportFormat::VCard, temp / "cards.vcf", "read 1000 of 1500 cards ("},
+      {ImportFormat::ICalendar, temp / "cal.ics", "read 1000 of 1500 calendar entries ("},
+  };
+  for (const auto& [format, path, line] : cases) {
+    SCOPED_TRACE(path);
+    StoreSet stores = testing::SmallStore();
+    std::vector<std::string> heard;
+    const ImportReport report = ImportInto(stores, format, path, "\\\\Mailbox\\New",
+                                           [&](const std::string& text) { heard.push_back(text); });
+    EXPECT_EQ(report.read, 1500);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].substr(0, line.size()), line);
+    EXPECT_TRUE(heard[0].ends_with(" a second)")) << heard[0];
   }
 }
 
