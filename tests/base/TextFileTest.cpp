@@ -62,7 +62,9 @@ TEST(TextFile, FailuresRaiseVbFileErrors) {
   } catch (const ComError& e) {
     EXPECT_EQ(e.Number(), 53);
   }
-  // Only plain files are read, and only up to the limit: a device never ends.
+#ifndef _WIN32
+  // Only plain files are read, and only up to the limit: a device never ends. (Windows has no
+  // such device to link to.)
   std::filesystem::create_symlink("/dev/zero", folder / "zero.txt");
   try {
     ReadTextLines(folder / "zero.txt");
@@ -70,6 +72,7 @@ TEST(TextFile, FailuresRaiseVbFileErrors) {
   } catch (const ComError& e) {
     EXPECT_EQ(e.Number(), 53);
   }
+#endif
   WriteBytes(folder / "long.txt", "one\r\ntwo\r\n");
   try {
     ReadTextLines(folder / "long.txt", 9);
