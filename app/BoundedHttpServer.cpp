@@ -96,14 +96,15 @@ class DeadlineStream : public httplib::Stream {
  public:
   DeadlineStream(int sock, const ConnectionLimits& limits) : sock_(sock), limits_(limits) {}
 
-  // Whether a request ran out of its time: the server may still answer it (400), but the
-  // connection ends, or its next bytes would have a new time of their own.
+  // Whether a request ran out of its time or its bytes: the server may still answer it (400),
+  // but the connection ends, or its next bytes would have a new time of their own.
   bool Late() const { return late_; }
 
   // Waits for the next request's first byte; its time starts then.
   bool NextRequest() {
     if (start_ == end_ && !Await(sock_, POLLIN, Clock::now() + limits_.idle)) return false;
     deadline_ = Clock::now() + limits_.request;
+    taken_ = 0;
     return true;
   }
 
@@ -124,6 +125,11 @@ class DeadlineStream : public httplib::Stream {
       end_ = static_cast<size_t>(got);
     }
     const size_t taken = std::min(size, end_ - start_);
+    if (taken_ + taken > limits_.requestBytes) {
+      late_ = true;  // as one that takes too long: the connection ends
+      return -1;
+    }
+    taken_ += taken;
     std::memcpy(ptr, buffer_ + start_, taken);
     start_ += taken;
     return static_cast<ssize_t>(taken);
@@ -149,6 +155,7 @@ class DeadlineStream : public httplib::Stream {
   char buffer_[4096];
   size_t start_ = 0;
   size_t end_ = 0;
+  size_t taken_ = 0;  // of the request being read
   bool late_ = false;
 };
 

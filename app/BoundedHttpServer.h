@@ -16,6 +16,8 @@ struct ConnectionLimits {
   std::chrono::milliseconds request{5000};
   // How long an open connection may wait for its next request.
   std::chrono::milliseconds idle{5000};
+  // Bytes of one request, head and body: the library bounds each header line, not their number.
+  size_t requestBytes = 256 * 1024;
   // Connections served at once; one more is closed unanswered.
   int connections = 64;
 };
@@ -27,6 +29,8 @@ class BoundedHttpServer : public httplib::Server {
   // Binds host:port (0: any free port) with room for a burst of connections waiting to be
   // accepted; returns the port, or -1.
   int Bind(const std::string& host, int port);
+  // Connections being served now.
+  int OpenConnections() const { return open_; }
 
  private:
   bool process_and_close_socket(socket_t sock) override;

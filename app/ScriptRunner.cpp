@@ -111,10 +111,13 @@ std::shared_ptr<outlook::StandInControl> FindControl(const outlook::StandInContr
   return nullptr;
 }
 
+constexpr uint64_t kLargestLog = 1024ull * 1024 * 1024;
+
 std::string FileText(const std::string& path) {
   try {
     std::string text;
-    for (const auto& line : ReadTextLines(path)) text += line + "\n";
+    // A log that grew large must still be read whole, or `expect-not` would pass on a part.
+    for (const auto& line : ReadTextLines(path, kLargestLog)) text += line + "\n";
     return text;
   } catch (const ComError&) {
     return "";

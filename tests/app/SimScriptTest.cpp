@@ -473,14 +473,19 @@ TEST_F(SimScriptTest, ASecondRunOnAProfileInUseIsRefusedAndTouchesNothing) {
       "w");
   ASSERT_NE(first, nullptr);
   const std::string lockFile = Profile() + "/kovelin-sim.lock";
-  for (;;) {
+  // The first run holds the lock once it has opened the store (waited for 60 s at most, so that
+  // a first run that ended early fails the test instead of hanging it).
+  bool held = false;
+  for (int waited = 0; !held && waited < 60000; ++waited) {
     const int fd = ::open(lockFile.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    if (!free) break;
-    ::usleep(1000);
+    if (fd >= 0) {
+      held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+      ::close(fd);
+    }
+    if (!held) ::usleep(1000);
   }
+  if (!held) pclose(first);
+  ASSERT_TRUE(held) << "the first run never held the store's lock";
   const auto before = FolderContents(Profile());
   const SimRun second = Sim("start\nquit\n", "--profile " + Profile());
   EXPECT_EQ(second.exitCode, 2);
@@ -505,14 +510,19 @@ TEST_F(SimScriptTest, TwoRunsOnOneStoreFileAreNotBothLetIn) {
       (std::string(KOVELIN_SIM) + " --store " + store + " script - >/dev/null 2>&1").c_str(), "w");
   ASSERT_NE(first, nullptr);
   const std::string lockFile = std::filesystem::weakly_canonical(store).string() + ".lock";
-  for (;;) {
+  // The first run holds the lock once it has opened the store (waited for 60 s at most, so that
+  // a first run that ended early fails the test instead of hanging it).
+  bool held = false;
+  for (int waited = 0; !held && waited < 60000; ++waited) {
     const int fd = ::open(lockFile.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    if (!free) break;
-    ::usleep(1000);
+    if (fd >= 0) {
+      held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+      ::close(fd);
+    }
+    if (!held) ::usleep(1000);
   }
+  if (!held) pclose(first);
+  ASSERT_TRUE(held) << "the first run never held the store's lock";
   const std::string before = ReadBytes(store);
   // Another profile, and the file by another name.
   const std::string otherName = folder_ / "./store.json";

@@ -28,8 +28,14 @@ struct EventLines {
   int dtstart = 0;  // 0 when the event has none
   int dtend = 0;
 };
+// Components nest a few levels in a calendar (a calendar, its event, the event's alarm); the reader
+// below and the library visit them by recursion, so a file nested deeper is refused before either
+// sees it.
+constexpr size_t kMaxNesting = 32;
+
 struct FileScan {
   int nulLine = 0;
+  int tooDeepLine = 0;  // the first BEGIN nested past kMaxNesting
   std::string unended;  // the innermost component the file ends inside
   int unendedLine = 0;
   std::string unclosed;  // the first component an END of one around it closed
@@ -78,6 +84,7 @@ FileScan ScanLines(std::string_view bytes) {
           scan.events.emplace_back();
         }
         open.push_back({name, number, event});
+        if (open.size() > kMaxNesting && scan.tooDeepLine == 0) scan.tooDeepLine = number;
         if (IsEntry(name)) ++entries;
         ++named[name];
       } else if (named[name] > 0) {
@@ -325,6 +332,11 @@ CalendarItems ParseICalendar(std::string_view bytes,
   if (scan.nulLine > 0) {
     throw ImportFormatError("the iCalendar file cannot be read: line " +
                             std::to_string(scan.nulLine) + " holds a NUL byte");
+  }
+  if (scan.tooDeepLine > 0) {
+    throw ImportFormatError("the iCalendar file cannot be read: line " +
+                            std::to_string(scan.tooDeepLine) + " nests components more than " +
+                            std::to_string(kMaxNesting) + " deep");
   }
   if (!scan.unended.empty()) {
     throw ImportFormatError("the iCalendar file is cut off: the " + scan.unended +

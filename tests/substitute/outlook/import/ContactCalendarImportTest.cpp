@@ -318,6 +318,12 @@ TEST(CalendarImportTest, AnEventAtATimeThatDoesNotExistIsSkippedNamingItsLine) {
 
 TEST(CalendarImportTest, ANulByteOrAMissingEndIsRefusedNamingTheLine) {
   const std::string head = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:One\r\n";
+  // Components closed properly but nested deeper than any calendar does: read by recursion, they
+  // would end the program.
+  std::string deep = "BEGIN:VCALENDAR\r\n";
+  for (int i = 0; i < 100000; ++i) deep += "BEGIN:X-A\r\n";
+  for (int i = 0; i < 100000; ++i) deep += "END:X-A\r\n";
+  deep += "END:VCALENDAR\r\n";
   const std::pair<std::string, std::string> cases[] = {
       {head + std::string("DTSTART:2024\0"
                           "0101T100000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
@@ -329,6 +335,7 @@ TEST(CalendarImportTest, ANulByteOrAMissingEndIsRefusedNamingTheLine) {
        "the iCalendar file is cut off: the VCALENDAR begun on line 1 has no END:VCALENDAR"},
       {head + "END:VCALENDAR\r\n",
        "the iCalendar file cannot be read: the VEVENT begun on line 2 has no END:VEVENT"},
+      {deep, "the iCalendar file cannot be read: line 33 nests components more than 32 deep"},
   };
   for (const auto& [bytes, message] : cases) {
     SCOPED_TRACE(message);
