@@ -287,14 +287,21 @@ std::string FormatStore(const StoreSet& stores) {
 }
 
 void SaveStoreFile(const StoreSet& stores, const std::string& path) {
-  const auto target = FsPath(path);
+  auto target = FsPath(path);
+  // A store file named through a link is written where the link points: renamed over the link,
+  // the new file would take the link's place and the file it names would keep the old stores.
+  std::error_code linkError;
+  if (std::filesystem::is_symlink(target, linkError)) {
+    const auto resolved = std::filesystem::weakly_canonical(target, linkError);
+    if (!linkError) target = resolved;
+  }
   std::string text;
   try {
     text = FormatStore(stores);
   } catch (const StoreFileError& e) {
     throw StoreFileError(path + ": not written: " + e.what());
   }
-  const auto temporary = FsPath(TemporaryNameFor(path));
+  const auto temporary = FsPath(TemporaryNameFor(target.string()));
   std::error_code ec;
   {
     errno = 0;

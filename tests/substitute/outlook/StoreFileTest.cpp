@@ -31,6 +31,23 @@ TEST(StoreFile, RoundTripKeepsEverything) {
   EXPECT_EQ(loaded.stores[0]->root->folders[1]->Path(), "\\\\Mailbox\\Inbox");
 }
 
+#ifndef _WIN32
+TEST(StoreFile, AFileNamedThroughALinkIsWrittenWhereTheLinkPoints) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Path() / "real");
+  const std::string real = folder / "real/store.json";
+  WriteBytes(real, "{}");
+  std::filesystem::create_symlink("real/store.json", folder.Path() / "link.json");
+  SaveStoreFile(kov::testing::SmallStore(), folder / "link.json");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "link.json"));
+  EXPECT_EQ(FormatStore(LoadStoreFile(real)), FormatStore(kov::testing::SmallStore()));
+  // No temporary left beside either name.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path() / "real"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+#endif
+
 TEST(StoreFile, AFileThatCannotBeWrittenSaysWhyAndLeavesNoTemporary) {
   TempFolder folder;
   std::filesystem::create_directory(folder / "taken.json");
