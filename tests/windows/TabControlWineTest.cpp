@@ -130,6 +130,20 @@ class Site final : public IOleClientSite, public IOleInPlaceSite {
   PageContainer& container_;
 };
 
+// Pixels of the text colour in rows [top, bottom) of the window as it is on the screen.
+int TextPixels(HWND window, int top, int bottom) {
+  RECT area{};
+  GetClientRect(window, &area);
+  HDC dc = GetDC(window);
+  int count = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = 0; x < area.right; x += 2)
+      count += GetPixel(dc, x, y) == GetSysColor(COLOR_BTNTEXT);
+  }
+  ReleaseDC(window, dc);
+  return count;
+}
+
 class TabControlWine : public kov::wintest::StandInSession {
  protected:
   void SetUp() override {
@@ -193,6 +207,8 @@ TEST_F(TabControlWine, TheControlInThePageDrawsTheBarsPlacesTheViewAndAClickFilt
   EXPECT_TRUE(client.PumpUntil([&] { return dv->Get("width") != "100px"; }))
       << dv->Get("left") << " " << dv->Get("top") << " " << dv->Get("width");
   EXPECT_NE(dv->Get("top"), "0px");  // below the Top bar
+  // Drawn: the Top bar's captions are there in the text colour.
+  EXPECT_TRUE(client.PumpUntil([&] { return TextPixels(drawn, 0, 24) > 20; }));
   EXPECT_TRUE(kov::testing::SaveScreenshot(pane, "win32-tab-control-projects"));
 
   // A person clicks the Top bar's second tab (the first sender after "All"): the view filters.
