@@ -219,6 +219,10 @@ TEST_F(TabControlWine, TheControlInThePageDrawsTheBarsPlacesTheViewAndAClickFilt
   EXPECT_TRUE(client.PumpUntil([&] { return view->Filter() != all; }));
   EXPECT_NE(view->Filter().find("Carla Olsen"), std::string::npos) << view->Filter();
   EXPECT_TRUE(kov::testing::SaveScreenshot(pane, "win32-tab-control-clicked"));
+  // The show-all picture beside the bars switches every bar back to "All".
+  PostMessageW(drawn, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(9, 8));
+  PostMessageW(drawn, WM_LBUTTONUP, 0, MAKELPARAM(9, 8));
+  EXPECT_TRUE(client.PumpUntil([&] { return view->Filter() == all; })) << view->Filter();
 
   EXPECT_EQ(control->Close(OLECLOSE_NOSAVE), S_OK);
   EXPECT_EQ(control->SetClientSite(nullptr), S_OK);

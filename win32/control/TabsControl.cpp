@@ -7,6 +7,7 @@
 #include "tabbar/BrastowTabs.h"
 #include "win32/com/ServerObject.h"
 #include "win32/control/TabsPainter.h"
+#include "win32/dialogs/ResourcePictures.h"
 #include "win32/dialogs/ThisModule.h"
 #include "win32/host/DispatchPage.h"
 #include "win32/host/WithoutTypeInfo.h"
@@ -23,6 +24,17 @@ constexpr SIZEL kDefaultExtent = {8000, 6000};
 // How often the window takes up what the bars show (a count, a selection made by a key).
 constexpr UINT kRepaintTimer = 1;
 constexpr UINT kRepaintMs = 250;
+
+// The DLL's pictures, for as long as it is loaded (GDI+ must not be shut down while it unloads).
+const PictureSource& Pictures() {
+  static const ResourcePictures* pictures = new ResourcePictures;
+  return *pictures;
+}
+
+// Whether a point lies on a 16 x 16 picture box.
+bool OnPicture(const forms::PictureBox& box, int x, int y) {
+  return box.Visible && x >= box.Left && y >= box.Top && x < box.Left + 16 && y < box.Top + 16;
+}
 
 template <typename T>
 void ReleaseAndClear(T*& held) {
@@ -271,7 +283,7 @@ class TabsControl final : public WithoutTypeInfo<IDispatch>,
       } else {
         return E_INVALIDARG;
       }
-      PaintTabs(dc, area, Strips());
+      PaintTabs(dc, area, Strips(), PlacedPictures());
       return S_OK;
     });
   }
@@ -352,7 +364,7 @@ class TabsControl final : public WithoutTypeInfo<IDispatch>,
   void Paint(HDC dc) {
     RECT area{};
     GetClientRect(window_, &area);
-    PaintTabs(dc, area, Strips());
+    PaintTabs(dc, area, Strips(), PlacedPictures());
   }
 
   // The window's size changed: the bars are laid out again and the view placed in what they
@@ -362,9 +374,15 @@ class TabsControl final : public WithoutTypeInfo<IDispatch>,
     InvalidateRect(window_, nullptr, FALSE);
   }
 
-  // A person's click at a point of the window: the tab under it is clicked.
+  // A person's click at a point of the window: the picture or the tab under it is clicked.
   void ClickAt(int x, int y) {
     if (tabs_ == nullptr) return;
+    for (forms::PictureBox* box : {&tabs_->PicAll(0), &tabs_->PicAll(1), &tabs_->PicMNU()}) {
+      if (!OnPicture(*box, x, y)) continue;
+      box->PerformClick();
+      InvalidateRect(window_, nullptr, FALSE);
+      return;
+    }
     for (int position = 0; position < 4; ++position) {
       forms::TabStrip& strip = tabs_->Strip(position);
       if (!strip.Visible) continue;
@@ -385,6 +403,17 @@ class TabsControl final : public WithoutTypeInfo<IDispatch>,
       for (int position = 0; position < 4; ++position) strips.push_back(&tabs_->Strip(position));
     }
     return strips;
+  }
+
+  std::vector<PlacedPicture> PlacedPictures() {
+    std::vector<PlacedPicture> placed;
+    if (tabs_ == nullptr) return placed;
+    for (forms::PictureBox* box : {&tabs_->PicAll(0), &tabs_->PicAll(1), &tabs_->PicMNU()}) {
+      if (!box->Visible) continue;
+      placed.push_back({Pictures().Bitmap(box->Picture), static_cast<long>(box->Left),
+                        static_cast<long>(box->Top)});
+    }
+    return placed;
   }
 
   // The page the control sits in is its site's container; once the add-in runs, the bars are

@@ -74,8 +74,19 @@ void PaintTab(HDC dc, const RECT& box, forms::TabPlacement placement, const std:
 
 }  // namespace
 
-void PaintTabs(HDC dc, const RECT& area, const std::vector<forms::TabStrip*>& strips) {
+void PaintTabs(HDC dc, const RECT& area, const std::vector<forms::TabStrip*>& strips,
+               const std::vector<PlacedPicture>& pictures) {
   FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+  for (const PlacedPicture& picture : pictures) {
+    BITMAP size{};
+    if (picture.bitmap == nullptr || GetObjectW(picture.bitmap, sizeof(size), &size) == 0) continue;
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ before = SelectObject(source, picture.bitmap);
+    BitBlt(dc, area.left + picture.left, area.top + picture.top, size.bmWidth, size.bmHeight,
+           source, 0, 0, SRCCOPY);
+    SelectObject(source, before);
+    DeleteDC(source);
+  }
   for (forms::TabStrip* strip : strips) {
     if (strip == nullptr || !strip->Visible) continue;
     const long left = area.left + Px(strip->Left);

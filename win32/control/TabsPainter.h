@@ -11,7 +11,15 @@
 
 namespace kov::win32 {
 
-// Paints into `area` of `dc`; the strips' positions are relative to the area's top left.
-void PaintTabs(HDC dc, const RECT& area, const std::vector<forms::TabStrip*>& strips = {});
+// A picture beside the strips (show all, the folders menu) where the layout put it.
+struct PlacedPicture {
+  HBITMAP bitmap = nullptr;
+  long left = 0;
+  long top = 0;
+};
+
+// Paints into `area` of `dc`; positions are relative to the area's top left.
+void PaintTabs(HDC dc, const RECT& area, const std::vector<forms::TabStrip*>& strips = {},
+               const std::vector<PlacedPicture>& pictures = {});
 
 }  // namespace kov::win32
