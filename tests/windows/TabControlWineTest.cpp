@@ -223,6 +223,12 @@ TEST_F(TabControlWine, TheControlInThePageDrawsTheBarsPlacesTheViewAndAClickFilt
   PostMessageW(drawn, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(9, 8));
   PostMessageW(drawn, WM_LBUTTONUP, 0, MAKELPARAM(9, 8));
   EXPECT_TRUE(client.PumpUntil([&] { return view->Filter() == all; })) << view->Filter();
+  // Again a sender, then Alt+* on the keyboard: all again.
+  PostMessageW(drawn, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 18));
+  PostMessageW(drawn, WM_LBUTTONUP, 0, MAKELPARAM(100, 18));
+  EXPECT_TRUE(client.PumpUntil([&] { return view->Filter() != all; }));
+  PostMessageW(drawn, WM_SYSKEYUP, VK_MULTIPLY, (1 << 29) | (1u << 30) | (1u << 31) | 1);
+  EXPECT_TRUE(client.PumpUntil([&] { return view->Filter() == all; })) << view->Filter();
 
   EXPECT_EQ(control->Close(OLECLOSE_NOSAVE), S_OK);
   EXPECT_EQ(control->SetClientSite(nullptr), S_OK);

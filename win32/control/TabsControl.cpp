@@ -374,6 +374,35 @@ class TabsControl final : public WithoutTypeInfo<IDispatch>,
     InvalidateRect(window_, nullptr, FALSE);
   }
 
+  // A right click: the bar menu over a strip, the control's menu elsewhere (positions in twips,
+  // as the control's mouse events give them).
+  void RightClickAt(int x, int y) {
+    if (tabs_ == nullptr) return;
+    constexpr double kTwips = 15;
+    for (int position = 0; position < 4; ++position) {
+      forms::TabStrip& strip = tabs_->Strip(position);
+      const double inX = x - strip.Left;
+      const double inY = y - strip.Top;
+      if (!strip.Visible || inX < 0 || inY < 0 || inX >= strip.Width || inY >= strip.Height) {
+        continue;
+      }
+      tabs_->StripMouseUp(static_cast<int16_t>(position), 2, inX * kTwips, inY * kTwips);
+      InvalidateRect(window_, nullptr, FALSE);
+      return;
+    }
+    tabs_->ControlMouseUp(2, x * kTwips, y * kTwips);
+    InvalidateRect(window_, nullptr, FALSE);
+  }
+
+  // A key let go while the control has the focus, with Alt (Alt+* shows all, Alt+/ the folders
+  // menu).
+  void KeyUp(int keyCode, bool alt) {
+    if (tabs_ == nullptr) return;
+    constexpr int kAltMask = 4;
+    tabs_->ControlKeyUp(keyCode, alt ? kAltMask : 0);
+    InvalidateRect(window_, nullptr, FALSE);
+  }
+
   // A person's click at a point of the window: the picture or the tab under it is clicked.
   void ClickAt(int x, int y) {
     if (tabs_ == nullptr) return;
@@ -531,6 +560,20 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
           control->ClickAt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         }
         return 0;
+      case WM_RBUTTONUP:
+        if (control != nullptr) {
+          control->RightClickAt(static_cast<short>(LOWORD(lParam)),
+                                static_cast<short>(HIWORD(lParam)));
+        }
+        return 0;
+      case WM_KEYUP:
+      case WM_SYSKEYUP:
+        if (control != nullptr) {
+          // Bit 29 of a key message: Alt was down.
+          control->KeyUp(static_cast<int>(wParam), (lParam & (1 << 29)) != 0);
+        }
+        if (message == WM_KEYUP) return 0;
+        break;
       case WM_TIMER:
         if (wParam == kRepaintTimer) InvalidateRect(window, nullptr, FALSE);
         return 0;
