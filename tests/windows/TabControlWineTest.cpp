@@ -5,6 +5,7 @@
 // filters the view. Needs a desktop: run-under-wine.sh runs it on a virtual X server.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <ocidl.h>
 #include <olectl.h>
@@ -17,6 +18,7 @@
 #include "StandInSession.h"
 #include "WindowRobot.h"
 #include "host/ViewControl.h"
+#include "win32/WideText.h"
 
 namespace {
 
@@ -144,6 +146,37 @@ int TextPixels(HWND window, int top, int bottom) {
   return count;
 }
 
+// The text of the tip the control's tooltip window (owned by the control's top-level window, as
+// every pop-up of a child window is) holds for it.
+std::string ToolTipOf(HWND control) {
+  struct Search {
+    HWND owner;
+    HWND tips = nullptr;
+  } search{GetAncestor(control, GA_ROOT)};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(found);
+        wchar_t kind[64] = {};
+        GetClassNameW(window, kind, 64);
+        if (lstrcmpiW(kind, TOOLTIPS_CLASSW) != 0 || GetWindow(window, GW_OWNER) != s.owner) {
+          return TRUE;
+        }
+        s.tips = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (search.tips == nullptr) return "<no tooltip window>";
+  wchar_t text[256] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.hwnd = control;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = text;
+  SendMessageW(search.tips, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+  return kov::win32::ToUtf8(text, wcslen(text));
+}
+
 class TabControlWine : public kov::wintest::StandInSession {
  protected:
   void SetUp() override {
@@ -210,6 +243,10 @@ TEST_F(TabControlWine, TheControlInThePageDrawsTheBarsPlacesTheViewAndAClickFilt
   // Drawn: the Top bar's captions are there in the text colour.
   EXPECT_TRUE(client.PumpUntil([&] { return TextPixels(drawn, 0, 24) > 20; }));
   EXPECT_TRUE(kov::testing::SaveScreenshot(pane, "win32-tab-control-projects"));
+
+  // Pointed at, a tab whose caption is cut shows it whole in its tip.
+  SendMessageW(drawn, WM_MOUSEMOVE, 0, MAKELPARAM(100, 18));
+  EXPECT_EQ(ToolTipOf(drawn), "Carla Olsen");
 
   // A person clicks the Top bar's second tab (the first sender after "All"): the view filters.
   const std::string all = view->Filter();

@@ -1,10 +1,13 @@
 #include "win32/control/TabsControl.h"
 
+#include <commctrl.h>
 #include <objsafe.h>
 #include <ocidl.h>
 #include <olectl.h>
 
+#include "forms/Control.h"
 #include "tabbar/BrastowTabs.h"
+#include "win32/WideText.h"
 #include "win32/com/ServerObject.h"
 #include "win32/control/TabsPainter.h"
 #include "win32/dialogs/ResourcePictures.h"
@@ -374,6 +377,39 @@ class TabsControl final : public WithoutTypeInfo<IDispatch>,
     InvalidateRect(window_, nullptr, FALSE);
   }
 
+  // The tip for what is under the mouse: a tab's own tip, or its whole caption when the tab shows
+  // it cut; a picture's tip.
+  void MouseAt(int x, int y) {
+    if (tabs_ == nullptr || tips_ == nullptr) return;
+    std::string tip;
+    for (forms::PictureBox* box : {&tabs_->PicAll(0), &tabs_->PicAll(1), &tabs_->PicMNU()}) {
+      if (OnPicture(*box, x, y)) tip = box->ToolTipText;
+    }
+    for (int position = 0; position < 4 && tip.empty(); ++position) {
+      forms::TabStrip& strip = tabs_->Strip(position);
+      const double inX = x - strip.Left;
+      const double inY = y - strip.Top;
+      if (!strip.Visible || inX < 0 || inY < 0 || inX >= strip.Width || inY >= strip.Height) {
+        continue;
+      }
+      const int32_t index = strip.HitTest(inX, inY);
+      if (index <= 0) break;
+      const forms::StripTab& tab = strip.Tabs().Item(index);
+      tip = tab.CaptionCut() ? forms::WithoutAccelerator(tab.Caption) : tab.ToolTipText;
+    }
+    if (tip == tip_) return;
+    tip_ = tip;
+    std::wstring text = ToWide(tip);
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(window_);
+    tool.lpszText = text.data();
+    SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    // A tip that changed under a resting mouse shows anew.
+    SendMessageW(tips_, TTM_POP, 0, 0);
+  }
+
   // A right click: the bar menu over a strip, the control's menu elsewhere (positions in twips,
   // as the control's mouse events give them).
   void RightClickAt(int x, int y) {
@@ -518,6 +554,9 @@ class TabsControl final : public WithoutTypeInfo<IDispatch>,
 
   bool CreateOwnWindow(HWND container, const RECT& place);
   void DestroyOwnWindow() {
+    if (tips_ != nullptr) DestroyWindow(tips_);
+    tips_ = nullptr;
+    tip_.clear();
     if (window_ == nullptr) return;
     HWND window = window_;
     window_ = nullptr;
@@ -533,6 +572,8 @@ class TabsControl final : public WithoutTypeInfo<IDispatch>,
   DWORD viewFlags_ = 0;
   SIZEL extent_ = kDefaultExtent;
   HWND window_ = nullptr;
+  HWND tips_ = nullptr;
+  std::string tip_;  // the tip shown now
   bool uiActive_ = false;
   TabsLogic logic_;
   std::shared_ptr<BrastowTabs> tabs_;
@@ -558,6 +599,11 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         SetFocus(window);
         if (control != nullptr) {
           control->ClickAt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        }
+        return 0;
+      case WM_MOUSEMOVE:
+        if (control != nullptr) {
+          control->MouseAt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         }
         return 0;
       case WM_RBUTTONUP:
@@ -603,6 +649,24 @@ bool TabsControl::CreateOwnWindow(HWND container, const RECT& place) {
                             place.bottom - place.top, container, nullptr, ThisModule(), nullptr);
   if (window_ == nullptr) return false;
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  // One tool over the whole window; its text follows the tab or picture under the mouse.
+  static const bool tipsRegistered = [] {
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};
+    return InitCommonControlsEx(&classes) != FALSE;
+  }();
+  (void)tipsRegistered;
+  tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
+                          nullptr, ThisModule(), nullptr);
+  if (tips_ != nullptr) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(window_);
+    tool.lpszText = const_cast<LPWSTR>(L"");
+    SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
   return true;
 }
 
