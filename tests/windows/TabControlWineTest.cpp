@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "MailClient.h"
 #include "ScriptedPerson.h"
@@ -266,6 +267,34 @@ TEST_F(TabControlWine, TheControlInThePageDrawsTheBarsPlacesTheViewAndAClickFilt
   EXPECT_TRUE(client.PumpUntil([&] { return view->Filter() != all; }));
   PostMessageW(drawn, WM_SYSKEYUP, VK_MULTIPLY, (1 << 29) | (1u << 30) | (1u << 31) | 1);
   EXPECT_TRUE(client.PumpUntil([&] { return view->Filter() == all; })) << view->Filter();
+
+  // A right click on a tab selects it (the view follows) and opens the bar's menu for it, with
+  // Rename for a tab of its own; Esc closes the menu.
+  std::string items;
+  std::thread person([&items] {
+    HWND menu = nullptr;
+    for (int waited = 0; menu == nullptr && waited < 100; ++waited) {
+      menu = FindWindowW(L"#32768", nullptr);
+      if (menu == nullptr || !IsWindowVisible(menu)) menu = nullptr, Sleep(50);
+    }
+    if (menu == nullptr) return;
+    const auto popup = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+    for (int i = 0; popup != nullptr && i < GetMenuItemCount(popup); ++i) {
+      wchar_t text[128] = {};
+      GetMenuStringW(popup, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+      items += kov::win32::ToUtf8(text, wcslen(text)) + "|";
+    }
+    PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    for (int waited = 0; IsWindowVisible(menu) && waited < 20; ++waited) Sleep(50);
+    if (IsWindowVisible(menu)) PostMessageW(GetForegroundWindow(), WM_CANCELMODE, 0, 0);
+  });
+  PostMessageW(drawn, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(100, 18));
+  PostMessageW(drawn, WM_RBUTTONUP, 0, MAKELPARAM(100, 18));
+  client.PumpUntil([&] { return !items.empty(); });
+  person.join();
+  EXPECT_NE(items.find("&Manage this Tab Bar..."), std::string::npos) << items;
+  EXPECT_NE(items.find("&Rename..."), std::string::npos) << items;
+  EXPECT_NE(view->Filter().find("Carla Olsen"), std::string::npos) << view->Filter();
 
   EXPECT_EQ(control->Close(OLECLOSE_NOSAVE), S_OK);
   EXPECT_EQ(control->SetClientSite(nullptr), S_OK);
