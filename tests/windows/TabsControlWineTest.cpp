@@ -57,7 +57,10 @@ class Site final : public IOleClientSite, public IOleInPlaceSite {
     ++activations;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE OnUIActivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnUIActivate() override {
+    ++uiActivations;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc,
                                              LPRECT position, LPRECT clip,
                                              LPOLEINPLACEFRAMEINFO) override {
@@ -79,6 +82,7 @@ class Site final : public IOleClientSite, public IOleInPlaceSite {
 
   long refs = 0;
   int activations = 0;
+  int uiActivations = 0;
   int deactivations = 0;
 
  private:
@@ -160,6 +164,11 @@ TEST_F(TabsControlWine, AContainerSitesActivatesDrawsAndClosesItAndItLetsGoOfEve
   GetClientRect(window, &shown);
   EXPECT_EQ(shown.right, 300);
   inPlace->Release();
+  // A click gives it the focus: it becomes the page's active object, once.
+  EXPECT_EQ(site.uiActivations, 0);
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(site.uiActivations, 1);
 
   // Drawn into a memory device context, as a container prints or snapshots it: the face covers
   // the bounds it is given, and nothing outside them.

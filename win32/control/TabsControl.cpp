@@ -363,6 +363,14 @@ class TabsControl final : public WithoutTypeInfo<IDispatch>,
     return CONNECT_E_NOCONNECTION;
   }
 
+  // The window took the keyboard focus (a click, a tab key of the container's): the control
+  // becomes the page's active object, as its container expects of one that takes keys.
+  void Focused() {
+    if (uiActive_ || inPlaceSite_ == nullptr) return;
+    uiActive_ = true;
+    inPlaceSite_->OnUIActivate();
+  }
+
   // The window's own drawing.
   void Paint(HDC dc) {
     RECT area{};
@@ -594,6 +602,9 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 1;  // the painting covers it all
       case WM_SIZE:
         if (control != nullptr) control->Resized(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+      case WM_SETFOCUS:
+        if (control != nullptr) control->Focused();
         return 0;
       case WM_LBUTTONDOWN:
         SetFocus(window);
