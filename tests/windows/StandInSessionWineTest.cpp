@@ -165,8 +165,9 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
         << FolderSetting(tasks->EntryID() + "Quick");
 
     // "Tab&s" in the Inbox turns its home page on and the window shows it: the stand-in's view
-    // control in it, and an empty box where the tab bar goes (its control has no window side in
-    // the DLL yet, so the stand-in cannot create it).
+    // control in it, and an empty box where the tab bar goes (the stand-in's page makes objects
+    // from its own classes, not the DLL's; tab_control_wine_tests sites the DLL's control in a
+    // window of its own).
     const auto inbox = Folder("Inbox");
     window->SetCurrentFolder(inbox);
     EXPECT_TRUE(Saw("\"Inbox\" folder?", client)) << person_->Transcript();
