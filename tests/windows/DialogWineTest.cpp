@@ -37,36 +37,6 @@ namespace {
 
 using namespace testing;
 
-// The tip a dialog's tooltip window holds for one of its controls; "" for none.
-std::string ToolTipOf(HWND dialog, HWND control) {
-  struct Search {
-    HWND owner;
-    HWND tips = nullptr;
-  } search{dialog};
-  EnumThreadWindows(
-      GetWindowThreadProcessId(dialog, nullptr),
-      [](HWND window, LPARAM found) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(found);
-        wchar_t kind[64] = {};
-        GetClassNameW(window, kind, 64);
-        if (lstrcmpiW(kind, TOOLTIPS_CLASSW) != 0 || GetWindow(window, GW_OWNER) != s.owner) {
-          return TRUE;
-        }
-        s.tips = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  if (search.tips == nullptr) return "";
-  wchar_t text[256] = {};
-  TTTOOLINFOW tool{};
-  tool.cbSize = TTTOOLINFOW_V2_SIZE;
-  tool.hwnd = GetParent(control);
-  tool.uId = reinterpret_cast<UINT_PTR>(control);
-  tool.lpszText = text;
-  SendMessageW(search.tips, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
-  return win32::ToUtf8(text, wcslen(text));
-}
-
 struct SampleForm : forms::Form {
   SampleForm() : Form("Sample Dialog") {
     DialogWidth = 220;
@@ -184,7 +154,7 @@ TEST_F(DialogWineTest, APersonsActionsReachTheFormAndItsChangesReachTheWindow) {
     SendMessageW(ChildOfClass(dialog, "SysListView32"), LVM_GETCOLUMNW, 1,
                  reinterpret_cast<LPARAM>(&column));
     seen.headerAfterAdd = win32::ToUtf8(text, wcslen(text));
-    seen.okTipAfterAdd = ToolTipOf(dialog, ChildByText(dialog, "OK"));
+    seen.okTipAfterAdd = ToolTipOf(ChildByText(dialog, "OK"));
     seen.screenshot = SaveScreenshot(dialog, "win32-sample-dialog");
     Click(ChildByText(dialog, "OK"));
     AwaitGone(dialog);

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "ControlSite.h"
 #include "MailClient.h"
 #include "ScriptedPerson.h"
 #include "StandInSession.h"
@@ -72,67 +73,6 @@ class PageContainer final : public IOleContainer {
   IDispatch* document_;
 };
 
-// The control's place in the page: a window of the client's, the page as its container.
-class Site final : public IOleClientSite, public IOleInPlaceSite {
- public:
-  Site(HWND window, PageContainer& container) : window_(window), container_(container) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleClientSite)) {
-      *out = static_cast<IOleClientSite*>(this);
-    } else if (IsEqualIID(riid, IID_IOleWindow) || IsEqualIID(riid, IID_IOleInPlaceSite)) {
-      *out = static_cast<IOleInPlaceSite*>(this);
-    } else {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-  HRESULT STDMETHODCALLTYPE SaveObject() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker** moniker) override {
-    *moniker = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer** container) override {
-    *container = &container_;
-    container_.AddRef();
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE ShowObject() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
-    *window = window_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE CanInPlaceActivate() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE OnInPlaceActivate() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE OnUIActivate() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc,
-                                             LPRECT position, LPRECT clip,
-                                             LPOLEINPLACEFRAMEINFO) override {
-    *frame = nullptr;
-    *doc = nullptr;
-    GetClientRect(window_, position);
-    GetClientRect(window_, clip);
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE Scroll(SIZE) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE OnUIDeactivate(BOOL) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE OnInPlaceDeactivate() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE DiscardUndoState() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE DeactivateAndUndo() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT) override { return S_OK; }
-  long refs = 0;
-
- private:
-  HWND window_;
-  PageContainer& container_;
-};
-
 // Pixels of the text colour in rows [top, bottom) of the window as it is on the screen.
 int TextPixels(HWND window, int top, int bottom) {
   RECT area{};
@@ -145,37 +85,6 @@ int TextPixels(HWND window, int top, int bottom) {
   }
   ReleaseDC(window, dc);
   return count;
-}
-
-// The text of the tip the control's tooltip window (owned by the control's top-level window, as
-// every pop-up of a child window is) holds for it.
-std::string ToolTipOf(HWND control) {
-  struct Search {
-    HWND owner;
-    HWND tips = nullptr;
-  } search{GetAncestor(control, GA_ROOT)};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM found) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(found);
-        wchar_t kind[64] = {};
-        GetClassNameW(window, kind, 64);
-        if (lstrcmpiW(kind, TOOLTIPS_CLASSW) != 0 || GetWindow(window, GW_OWNER) != s.owner) {
-          return TRUE;
-        }
-        s.tips = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  if (search.tips == nullptr) return "<no tooltip window>";
-  wchar_t text[256] = {};
-  TTTOOLINFOW tool{};
-  tool.cbSize = TTTOOLINFOW_V2_SIZE;
-  tool.hwnd = control;
-  tool.uId = reinterpret_cast<UINT_PTR>(control);
-  tool.lpszText = text;
-  SendMessageW(search.tips, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
-  return kov::win32::ToUtf8(text, wcslen(text));
 }
 
 class TabControlWine : public kov::wintest::StandInSession {
@@ -219,7 +128,7 @@ TEST_F(TabControlWine, TheControlInThePageDrawsTheBarsPlacesTheViewAndAClickFilt
   ASSERT_NE(pane, nullptr);
   kov::win32::Dispatch document = automation_->Face(kov::host::ObjectPtr(page));
   PageContainer container(document.Get());
-  Site site(pane, container);
+  kov::wintest::ControlSite site(pane, &container);
   IOleObject* control = nullptr;
   ASSERT_EQ(CoCreateInstance(kTabsClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
                              reinterpret_cast<void**>(&control)),
@@ -247,7 +156,7 @@ TEST_F(TabControlWine, TheControlInThePageDrawsTheBarsPlacesTheViewAndAClickFilt
 
   // Pointed at, a tab whose caption is cut shows it whole in its tip.
   SendMessageW(drawn, WM_MOUSEMOVE, 0, MAKELPARAM(100, 18));
-  EXPECT_EQ(ToolTipOf(drawn), "Carla Olsen");
+  EXPECT_EQ(kov::testing::ToolTipOf(drawn), "Carla Olsen");
 
   // A person clicks the Top bar's second tab (the first sender after "All"): the view filters.
   const std::string all = view->Filter();

@@ -1,5 +1,7 @@
 #include "WindowRobot.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <set>
@@ -283,6 +285,40 @@ bool SaveScreenshot(HWND window, const std::string& name) {
   const std::string path =
       (folder != nullptr && *folder != 0 ? std::string(folder) + "\\" : "") + name + ".png";
   return WritePng(path, width, height, rgb) && colours.size() >= 3;
+}
+
+std::string ToolTipOf(HWND control) {
+  // A tooltip window is a pop-up: its owner is the top-level window, whatever child made it.
+  struct Search {
+    HWND owner;
+    HWND tips = nullptr;
+  } search{GetAncestor(control, GA_ROOT)};
+  EnumThreadWindows(
+      GetWindowThreadProcessId(control, nullptr),
+      [](HWND window, LPARAM found) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(found);
+        wchar_t kind[64] = {};
+        GetClassNameW(window, kind, 64);
+        if (lstrcmpiW(kind, TOOLTIPS_CLASSW) != 0 || GetWindow(window, GW_OWNER) != s.owner) {
+          return TRUE;
+        }
+        s.tips = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (search.tips == nullptr) return "";
+  // A dialog names its tools by their parent window; a hosted control, by itself.
+  for (HWND holder : {GetParent(control), control}) {
+    wchar_t text[256] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = holder;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = text;
+    SendMessageW(search.tips, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+    if (text[0] != 0) return win32::ToUtf8(text, wcslen(text));
+  }
+  return "";
 }
 
 }  // namespace kov::testing

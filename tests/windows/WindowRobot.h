@@ -46,5 +46,8 @@ std::string LayoutFaults(HWND dialog);
 // variable KOVELIN_ARTIFACTS, else the current folder). False when the picture is blank (one
 // colour, or next to it) or cannot be saved.
 bool SaveScreenshot(HWND window, const std::string& name);
+// The tip the tooltip window of `control`'s top-level window (its dialog, or the window a hosted
+// control sits in) holds for that control; "" when there is none.
+std::string ToolTipOf(HWND control);
 
 }  // namespace kov::testing
