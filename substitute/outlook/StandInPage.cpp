@@ -132,6 +132,7 @@ std::shared_ptr<StandInPage> StandInPage::Load(const std::string& path, const Re
   page->path_ = path;
   struct Walker : pugi::xml_tree_walker {
     StandInPage* page;
+    std::map<pugi::xml_node_struct*, const StandInElement*> made;
     bool for_each(pugi::xml_node& node) override {
       if (node.type() != pugi::node_element) return true;
       std::map<std::string, std::string> attributes;
@@ -140,6 +141,9 @@ std::shared_ptr<StandInPage> StandInPage::Load(const std::string& path, const Re
       std::string tag = LCase(node.name());
       auto element = std::make_shared<StandInElement>(tag, node.attribute("id").value(),
                                                       std::move(attributes));
+      const auto container = made.find(node.parent().internal_object());
+      if (container != made.end()) element->SetContainer(container->second);
+      made[node.internal_object()] = element.get();
       page->elements_.push_back(element);
       if (tag == "body" && !page->body_) page->body_ = element;
       return true;

@@ -37,6 +37,10 @@ class StandInElement : public host::HtmlElement {
 
   const std::string& Tag() const { return tag_; }
   void SetObject(host::ObjectPtr object) { object_ = std::move(object); }
+  // The element this one sits in; null for the outermost. A host that lays the page out places
+  // an element in its container's box.
+  const StandInElement* Container() const { return container_; }
+  void SetContainer(const StandInElement* container) { container_ = container; }
 
  private:
   std::string tag_;
@@ -44,6 +48,7 @@ class StandInElement : public host::HtmlElement {
   std::map<std::string, std::string> attributes_;
   std::shared_ptr<StandInStyle> style_;
   host::ObjectPtr object_;
+  const StandInElement* container_ = nullptr;
 };
 
 class StandInPage : public host::HtmlDocument, public std::enable_shared_from_this<StandInPage> {

@@ -16,6 +16,7 @@
 
 #include "ControlSite.h"
 #include "MailClient.h"
+#include "PageContainer.h"
 #include "ScriptedPerson.h"
 #include "StandInSession.h"
 #include "WindowRobot.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using kov::wintest::Logged;
+using kov::wintest::PageContainer;
 
 // {17EA5145-A19B-4481-9E30-186E5714B856}
 constexpr CLSID kTabsClassId = {
@@ -43,35 +45,6 @@ constexpr const char* kAnswers =
     "answer \"Kovelin Organizer - Bottom Tabs Setup (Projects)\" \"Next>\"\n"
     "answer \"Kovelin Organizer - Bottom Tabs Setup (Projects)\" \"Next>\"\n"
     "answer \"Kovelin Organizer - Bottom Tabs Setup (Projects)\" Finish\n";
-
-// The page's document as its container: what a control's site hands out as the container is the
-// document itself.
-class PageContainer final : public IOleContainer {
- public:
-  explicit PageContainer(IDispatch* document) : document_(document) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (IsEqualIID(riid, IID_IDispatch)) return document_->QueryInterface(riid, out);
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleContainer) ||
-        IsEqualIID(riid, IID_IParseDisplayName)) {
-      *out = static_cast<IOleContainer*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-  HRESULT STDMETHODCALLTYPE ParseDisplayName(IBindCtx*, LPOLESTR, ULONG*, IMoniker**) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE EnumObjects(DWORD, IEnumUnknown**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE LockContainer(BOOL) override { return S_OK; }
-  long refs = 0;
-
- private:
-  IDispatch* document_;
-};
 
 // Pixels of the text colour in rows [top, bottom) of the window as it is on the screen.
 int TextPixels(HWND window, int top, int bottom) {
