@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MailClient.h"
@@ -89,19 +90,20 @@ class MailWindowWine : public kov::wintest::StandInSession {
   }
 
   // Clicks along a row of a strip, one step at a time from `from` to `to`, until the view's
-  // filter changes: the first tab whose selection filters otherwise than now.
-  bool ClickUntilFilterChanges(kov::wintest::MailClient& client, HWND control,
-                               const kov::host::ViewControl& view, POINT from, POINT to,
-                               WPARAM keys = 0) {
+  // filter changes: the first tab whose selection filters otherwise than now. Where it clicked
+  // last, or nothing when the filter never changed.
+  std::optional<POINT> ClickUntilFilterChanges(kov::wintest::MailClient& client, HWND control,
+                                               const kov::host::ViewControl& view, POINT from,
+                                               POINT to, WPARAM keys = 0) {
     const std::string before = view.Filter();
     const int steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y)) / 12;
     for (int step = 0; step <= steps; ++step) {
       const int x = from.x + (steps == 0 ? 0 : (to.x - from.x) * step / steps);
       const int y = from.y + (steps == 0 ? 0 : (to.y - from.y) * step / steps);
       ClickAt(control, x, y, keys);
-      if (client.PumpUntil([&] { return view.Filter() != before; }, 400)) return true;
+      if (client.PumpUntil([&] { return view.Filter() != before; }, 400)) return POINT{x, y};
     }
-    return false;
+    return std::nullopt;
   }
 
   std::optional<kov::testing::ScriptedPerson> person_;
@@ -172,14 +174,25 @@ TEST_F(MailWindowWine, TabsOnAFolderClicksOnItsBarsAndTabsOffAgain) {
     ASSERT_NE(viewControl, nullptr);
     const std::string everything = viewControl->Filter();
     const int topRow = view.top / 2;
-    ASSERT_TRUE(ClickUntilFilterChanges(client, control, *viewControl, {view.left + 40, topRow},
-                                        {view.right, topRow}));
+    const auto senderTab = ClickUntilFilterChanges(client, control, *viewControl,
+                                                   {view.left + 40, topRow}, {view.right, topRow});
+    ASSERT_TRUE(senderTab);
     const std::string sender = viewControl->Filter();
     const auto selected = SubjectsOf(viewControl->VisibleItems());
     EXPECT_LT(selected.size(), all.size());
     EXPECT_TRUE(client.PumpUntil([&] { return window.ListedSubjects() == selected; }))
         << selected.size() << " selected, " << window.ListedSubjects().size() << " listed";
     EXPECT_TRUE(kov::testing::SaveScreenshot(window.Handle(), "win32-mail-sender"));
+
+    // A right click on that tab opens the bar's menu for it; Esc closes it.
+    std::string items;
+    std::thread person = kov::testing::PlayNextMenu(items);
+    PostMessageW(control, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(senderTab->x, senderTab->y));
+    PostMessageW(control, WM_RBUTTONUP, 0, MAKELPARAM(senderTab->x, senderTab->y));
+    client.PumpUntil([&] { return !items.empty(); });
+    person.join();
+    EXPECT_NE(items.find("&Manage this Tab Bar..."), std::string::npos) << items;
+    EXPECT_EQ(viewControl->Filter(), sender);
 
     // Ctrl+click on the Bottom bar: its tab's filter joins the sender's.
     const int bottomRow = (view.bottom + pane.bottom) / 2;

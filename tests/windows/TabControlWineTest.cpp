@@ -153,23 +153,7 @@ TEST_F(TabControlWine, TheControlInThePageDrawsTheBarsPlacesTheViewAndAClickFilt
   // A right click on a tab selects it (the view follows) and opens the bar's menu for it, with
   // Rename for a tab of its own; Esc closes the menu.
   std::string items;
-  std::thread person([&items] {
-    HWND menu = nullptr;
-    for (int waited = 0; menu == nullptr && waited < 100; ++waited) {
-      menu = FindWindowW(L"#32768", nullptr);
-      if (menu == nullptr || !IsWindowVisible(menu)) menu = nullptr, Sleep(50);
-    }
-    if (menu == nullptr) return;
-    const auto popup = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
-    for (int i = 0; popup != nullptr && i < GetMenuItemCount(popup); ++i) {
-      wchar_t text[128] = {};
-      GetMenuStringW(popup, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
-      items += kov::win32::ToUtf8(text, wcslen(text)) + "|";
-    }
-    PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-    for (int waited = 0; IsWindowVisible(menu) && waited < 20; ++waited) Sleep(50);
-    if (IsWindowVisible(menu)) PostMessageW(GetForegroundWindow(), WM_CANCELMODE, 0, 0);
-  });
+  std::thread person = kov::testing::PlayNextMenu(items);
   PostMessageW(drawn, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(100, 18));
   PostMessageW(drawn, WM_RBUTTONUP, 0, MAKELPARAM(100, 18));
   client.PumpUntil([&] { return !items.empty(); });

@@ -139,6 +139,38 @@ void SelectRow(HWND listBox, int index) {
   Notify(listBox, LBN_SELCHANGE);
 }
 
+std::thread PlayNextMenu(std::string& items, const std::string& pick) {
+  return std::thread([&items, pick] {
+    HWND menu = nullptr;
+    for (int waited = 0; menu == nullptr && waited < 100; ++waited) {
+      menu = FindWindowW(L"#32768", nullptr);
+      if (menu == nullptr || !IsWindowVisible(menu)) menu = nullptr, Sleep(50);
+    }
+    if (menu == nullptr) return;
+    const auto popup = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+    int picked = -1;
+    for (int i = 0; popup != nullptr && i < GetMenuItemCount(popup); ++i) {
+      wchar_t text[128] = {};
+      GetMenuStringW(popup, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+      const std::string item = win32::ToUtf8(text, wcslen(text));
+      if (!pick.empty() && item == pick) picked = i;
+      items += item + "|";
+    }
+    if (picked < 0) {
+      PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    } else {
+      // Separators are skipped by the arrow keys as by a person's eye.
+      for (int i = 0; i <= picked; ++i) {
+        if ((GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) == 0)
+          PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+      }
+      PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+    }
+    for (int waited = 0; IsWindowVisible(menu) && waited < 20; ++waited) Sleep(50);
+    if (IsWindowVisible(menu)) PostMessageW(GetForegroundWindow(), WM_CANCELMODE, 0, 0);
+  });
+}
+
 void PressKey(HWND control, WPARAM key) {
   PostMessageW(control, WM_KEYDOWN, key, 1);
   PostMessageW(control, WM_KEYUP, key, 0xC0000001);

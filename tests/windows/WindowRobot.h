@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kov::testing {
@@ -49,5 +50,9 @@ bool SaveScreenshot(HWND window, const std::string& name);
 // The tip the tooltip window of `control`'s top-level window (its dialog, or the window a hosted
 // control sits in) holds for that control; "" when there is none.
 std::string ToolTipOf(HWND control);
+// The next pop-up menu that opens, played by the person on a thread of its own: its items read
+// ("&Rename...|&Delete...|"), then the item whose text is `pick` chosen with the arrow keys and
+// Enter, or, without one, the menu closed with Esc. Join the thread once the menu was opened.
+std::thread PlayNextMenu(std::string& items, const std::string& pick = "");
 
 }  // namespace kov::testing
