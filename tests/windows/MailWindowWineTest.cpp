@@ -211,9 +211,13 @@ TEST_F(MailWindowWine, TabsOnAFolderClicksOnItsBarsAndTabsOffAgain) {
         << viewControl->Filter();
     EXPECT_TRUE(client.PumpUntil([&] { return window.ListedSubjects().size() == all.size(); }));
 
-    // "Tab&s" again: the folder gets its plain list back, and the control goes.
+    // "Tab&s" again: the folder gets its plain list back, and the control goes: nothing but the
+    // test's own reference keeps it.
+    IOleObject* gone = window.Control(kTabsClassId);
+    gone->AddRef();
     ClickAt(window.Button("Tab&s"), 5, 5);
     EXPECT_TRUE(client.PumpUntil([&] { return window.ControlWindow(kTabsClassId) == nullptr; }));
+    EXPECT_EQ(gone->Release(), 0u);
     EXPECT_TRUE(client.PumpUntil([&] { return window.ListedSubjects() == all; }));
     EXPECT_TRUE(kov::testing::SaveScreenshot(window.Handle(), "win32-mail-tabs-off"));
   }
