@@ -266,6 +266,15 @@
           oncontextmenu: (e) => { e.preventDefault(); e.stopPropagation(); menuAt = { x: e.clientX, y: e.clientY }; send("tab-menu", BARS[bar], i + 1); } },
           el("span", { class: "cap" }, tab.caption)));
       });
+      // A row whose tabs do not fit: its two arrows move the first shown tab, as the control's.
+      (strip.arrows || []).forEach((arrow, i) => {
+        const direction = i === 0 ? "back" : "forward";
+        box.append(el("div", { class: "arrow " + direction + (vertical ? " vertical" : "") + (arrow.enabled ? "" : " disabled"),
+          "data-bar": BARS[bar], "data-arrow": direction,
+          style: { left: arrow.left + "px", top: arrow.top + "px", width: arrow.width + "px", height: arrow.height + "px" },
+          onmousedown: (e) => e.stopPropagation(),
+          onclick: () => { if (arrow.enabled) send("scroll", BARS[bar], direction); } }));
+      });
       control.append(box);
     });
     tabs.picAll.forEach((picture, i) => {
