@@ -95,6 +95,21 @@ int TextPixels(HWND window, int top, int bottom) {
   return PixelsIn(window, {0, top, area.right, bottom});
 }
 
+// Whether a forward scroll arrow is drawn in `box`: the dark bottom line of a raised button, and
+// the triangle's base, a column of the text colour left of the middle.
+bool ForwardArrowIn(HWND window, const RECT& box) {
+  HDC dc = GetDC(window);
+  bool drawn = true;
+  for (int x = box.left + 1; x < box.right - 1; ++x)
+    drawn = drawn && GetPixel(dc, x, box.bottom - 1) == GetSysColor(COLOR_3DDKSHADOW);
+  const int baseX = (box.left + box.right) / 2 - 2;
+  const int middle = (box.top + box.bottom) / 2;
+  for (int y = middle - 3; y <= middle + 3; ++y)
+    drawn = drawn && GetPixel(dc, baseX, y) == GetSysColor(COLOR_BTNTEXT);
+  ReleaseDC(window, dc);
+  return drawn;
+}
+
 // The folder's common settings as the add-in stored them (their digit text).
 std::string StoredSettings(const std::string& entryId) {
   char text[64] = {};
@@ -264,11 +279,13 @@ TEST_F(TabControlWine, TheControlInThePageDrawsTheBarsPlacesTheViewAndAClickFilt
   // shown is "All". A click on the forward arrow brings the first sender to the row's start,
   // where a click now selects him.
   RECT narrow{0, 0, 300, place.bottom};
+  const RECT forward{281, 9, 297, 25};
+  EXPECT_FALSE(ForwardArrowIn(drawn, forward));
   ASSERT_EQ(control->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace)),
             S_OK);
   EXPECT_EQ(inPlace->SetObjectRects(&narrow, &narrow), S_OK);
-  const RECT forward{300 - 19, 9, 300 - 3, 25};
-  EXPECT_TRUE(client.PumpUntil([&] { return PixelsIn(drawn, forward) > 3; }))
+  UpdateWindow(drawn);
+  EXPECT_TRUE(client.PumpUntil([&] { return ForwardArrowIn(drawn, forward); }))
       << "no arrow drawn at the row's end";
   EXPECT_TRUE(kov::testing::SaveScreenshot(pane, "win32-tab-control-arrows"));
   Click(drawn, 300 - 11, 17);
@@ -306,6 +323,21 @@ TEST_F(TabControlWine, TheControlInThePageDrawsTheBarsPlacesTheViewAndAClickFilt
   EXPECT_EQ(PixelsIn(drawn, {0, 100, 6, 300}, COLOR_HIGHLIGHT), 0);
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_TRUE(kov::testing::SaveScreenshot(pane, "win32-tab-control-moved"));
+  // Esc gives a drag up: the Left bar pressed, dragged onto the top edge, Esc, let go there:
+  // nothing moves.
+  PostMessageW(drawn, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(16, 120));
+  PostMessageW(drawn, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, 2));
+  EXPECT_TRUE(client.PumpUntil([&] {
+    return PixelsIn(drawn, {100, 0, 500, 6}, COLOR_HIGHLIGHT) > 100;
+  }));
+  PostMessageW(drawn, WM_KEYDOWN, VK_ESCAPE, 1);
+  PostMessageW(drawn, WM_LBUTTONUP, 0, MAKELPARAM(200, 2));
+  EXPECT_TRUE(client.PumpUntil([&] {
+    return PixelsIn(drawn, {100, 0, 500, 6}, COLOR_HIGHLIGHT) == 0;
+  }));
+  client.PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(StoredSettings(entryId), after);
+  EXPECT_EQ(GetCapture(), nullptr);
 
   EXPECT_EQ(control->Close(OLECLOSE_NOSAVE), S_OK);
   EXPECT_EQ(control->SetClientSite(nullptr), S_OK);

@@ -2,9 +2,13 @@
 
 #include <commctrl.h>
 
+#include <iterator>
+#include <memory>
+
 #include "forms/Control.h"
 #include "tabbar/BrastowTabs.h"
 #include "win32/WideText.h"
+#include "win32/control/TabsInput.h"
 #include "win32/control/TabsPainter.h"
 #include "win32/control/WindowedControl.h"
 #include "win32/dialogs/ResourcePictures.h"
@@ -21,6 +25,9 @@ constexpr wchar_t kWindowClass[] = L"KovelinTabsControl";
 // How often the window takes up what the bars show (a count, a selection made by a key).
 constexpr UINT kRepaintTimer = 1;
 constexpr UINT kRepaintMs = 250;
+// The keys the control answers to with Alt held: the numeric keypad's "*" (show all) and "/"
+// (the folders menu).
+constexpr ACCEL kMnemonics[] = {{FALT | FVIRTKEY, VK_MULTIPLY, 1}, {FALT | FVIRTKEY, VK_DIVIDE, 2}};
 
 // The DLL's pictures, for as long as it is loaded (GDI+ must not be shut down while it unloads).
 const PictureSource& Pictures() {
@@ -39,20 +46,55 @@ class TabsControl final : public WindowedControl {
   ~TabsControl() override {
     Detach();
     DestroyOwnWindow();
+    if (mnemonics_ != nullptr) DestroyAcceleratorTable(mnemonics_);
+  }
+
+  // IOleControl: the container learns Alt+* and Alt+/, so that they reach the bars while the
+  // focus is elsewhere in the page, and passes them back as mnemonics.
+  HRESULT STDMETHODCALLTYPE GetControlInfo(CONTROLINFO* info) override {
+    if (info == nullptr) return E_POINTER;
+    return Guarded([&]() -> HRESULT {
+      if (mnemonics_ == nullptr) {
+        mnemonics_ = CreateAcceleratorTableW(const_cast<ACCEL*>(kMnemonics),
+                                             static_cast<int>(std::size(kMnemonics)));
+        if (mnemonics_ == nullptr) return E_OUTOFMEMORY;
+      }
+      info->hAccel = mnemonics_;
+      info->cAccel = static_cast<USHORT>(std::size(kMnemonics));
+      info->dwFlags = 0;
+      return S_OK;
+    });
+  }
+  HRESULT STDMETHODCALLTYPE OnMnemonic(MSG* message) override {
+    if (message == nullptr) return E_INVALIDARG;
+    return Guarded([&]() -> HRESULT {
+      const bool key = message->message == WM_SYSKEYDOWN || message->message == WM_SYSKEYUP ||
+                       message->message == WM_KEYDOWN || message->message == WM_KEYUP;
+      const auto code = static_cast<int>(message->wParam);
+      if (key && (code == VK_MULTIPLY || code == VK_DIVIDE)) KeyUp(code, true);
+      return S_OK;
+    });
   }
 
  protected:
   const CLSID& ClassId() const override { return kTabsClassId; }
   const wchar_t* WindowClassName() const override { return kWindowClass; }
 
-  void Paint(HDC dc, const RECT& area) override { PaintTabs(dc, area, Strips(), PlacedPictures()); }
+  void Paint(HDC dc, const RECT& area) override {
+    const bool focused = Window() != nullptr && GetFocus() == Window();
+    PaintTabs(dc, area, Strips(), PlacedPictures(),
+              input_ != nullptr ? input_->Overlay(focused) : TabsOverlay{});
+  }
 
   void OnWindowCreated() override;
   void OnWindowDestroying() override {
     if (tips_ != nullptr) DestroyWindow(tips_);
     tips_ = nullptr;
     tip_.clear();
+    input_.reset();
   }
+  // The focus shows on the bars.
+  void OnFocused() override { InvalidateRect(Window(), nullptr, FALSE); }
   void OnActivated() override { Attach(); }
   void OnClosed() override { Detach(); }
 
@@ -73,17 +115,14 @@ class TabsControl final : public WindowedControl {
     for (forms::PictureBox* box : {&tabs_->PicAll(0), &tabs_->PicAll(1), &tabs_->PicMNU()}) {
       if (OnPicture(*box, x, y)) tip = box->ToolTipText;
     }
-    for (int position = 0; position < 4 && tip.empty(); ++position) {
+    double inX = 0, inY = 0;
+    const int position = tip.empty() ? StripAt(*tabs_, x, y, inX, inY) : -1;
+    if (position >= 0) {
       forms::TabStrip& strip = tabs_->Strip(position);
-      const double inX = x - strip.Left;
-      const double inY = y - strip.Top;
-      if (!strip.Visible || inX < 0 || inY < 0 || inX >= strip.Width || inY >= strip.Height) {
-        continue;
+      if (const int32_t index = strip.HitTest(inX, inY); index > 0) {
+        const forms::StripTab& tab = strip.Tabs().Item(index);
+        tip = tab.CaptionCut() ? forms::WithoutAccelerator(tab.Caption) : tab.ToolTipText;
       }
-      const int32_t index = strip.HitTest(inX, inY);
-      if (index <= 0) break;
-      const forms::StripTab& tab = strip.Tabs().Item(index);
-      tip = tab.CaptionCut() ? forms::WithoutAccelerator(tab.Caption) : tab.ToolTipText;
     }
     if (tip == tip_) return;
     tip_ = tip;
@@ -103,13 +142,8 @@ class TabsControl final : public WindowedControl {
   void RightClickAt(int x, int y) {
     if (tabs_ == nullptr) return;
     constexpr double kTwips = 15;
-    for (int position = 0; position < 4; ++position) {
-      forms::TabStrip& strip = tabs_->Strip(position);
-      const double inX = x - strip.Left;
-      const double inY = y - strip.Top;
-      if (!strip.Visible || inX < 0 || inY < 0 || inX >= strip.Width || inY >= strip.Height) {
-        continue;
-      }
+    double inX = 0, inY = 0;
+    if (const int position = StripAt(*tabs_, x, y, inX, inY); position >= 0) {
       tabs_->StripMouseUp(static_cast<int16_t>(position), 2, inX * kTwips, inY * kTwips);
       InvalidateRect(Window(), nullptr, FALSE);
       return;
@@ -124,28 +158,6 @@ class TabsControl final : public WindowedControl {
     if (tabs_ == nullptr) return;
     constexpr int kAltMask = 4;
     tabs_->ControlKeyUp(keyCode, alt ? kAltMask : 0);
-    InvalidateRect(Window(), nullptr, FALSE);
-  }
-
-  // A person's click at a point of the window: the picture or the tab under it is clicked.
-  void ClickAt(int x, int y) {
-    if (tabs_ == nullptr) return;
-    for (forms::PictureBox* box : {&tabs_->PicAll(0), &tabs_->PicAll(1), &tabs_->PicMNU()}) {
-      if (!OnPicture(*box, x, y)) continue;
-      box->PerformClick();
-      InvalidateRect(Window(), nullptr, FALSE);
-      return;
-    }
-    for (int position = 0; position < 4; ++position) {
-      forms::TabStrip& strip = tabs_->Strip(position);
-      if (!strip.Visible) continue;
-      const double inX = x - strip.Left;
-      const double inY = y - strip.Top;
-      if (inX < 0 || inY < 0 || inX >= strip.Width || inY >= strip.Height) continue;
-      const int32_t index = strip.HitTest(inX, inY);
-      if (index > 0) strip.ClickTab(index);
-      break;
-    }
     InvalidateRect(Window(), nullptr, FALSE);
   }
 
@@ -187,17 +199,21 @@ class TabsControl final : public WindowedControl {
     GetClientRect(Window(), &area);
     tabs_->Resize(area.right, area.bottom);
     tabs_->PageLoaded(HtmlDocumentOver(page));
+    if (input_ != nullptr) input_->SetTabs(tabs_.get());
     SetTimer(Window(), kRepaintTimer, kRepaintMs, nullptr);
   }
   void Detach() {
     if (tabs_ == nullptr) return;
+    if (input_ != nullptr) input_->SetTabs(nullptr);
     std::shared_ptr<BrastowTabs> tabs = std::move(tabs_);
     tabs_ = nullptr;
     tabs->PageUnloaded();
   }
 
   HWND tips_ = nullptr;
-  std::string tip_;  // the tip shown now
+  std::string tip_;                   // the tip shown now
+  std::unique_ptr<TabsInput> input_;  // while the window is there
+  HACCEL mnemonics_ = nullptr;
   TabsLogic logic_;
   std::shared_ptr<BrastowTabs> tabs_;
 };
@@ -208,10 +224,26 @@ bool TabsControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
   switch (message) {
     case WM_LBUTTONDOWN:
       SetFocus(Window());
-      ClickAt(x, y);
+      if (input_ != nullptr) input_->ButtonDown(x, y);
       break;
     case WM_MOUSEMOVE:
-      MouseAt(x, y);
+      if (input_ != nullptr && input_->Pressed()) {
+        input_->MouseMove(x, y, (wParam & MK_LBUTTON) != 0);
+      } else {
+        MouseAt(x, y);
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (input_ != nullptr) input_->ButtonUp(x, y);
+      break;
+    case WM_CAPTURECHANGED:
+      if (input_ != nullptr && reinterpret_cast<HWND>(lParam) != Window()) input_->CaptureLost();
+      break;
+    case WM_KILLFOCUS:
+      InvalidateRect(Window(), nullptr, FALSE);
+      break;
+    case WM_KEYDOWN:
+      if (input_ == nullptr || !input_->KeyDown(static_cast<int>(wParam))) return false;
       break;
     case WM_RBUTTONUP:
       RightClickAt(x, y);
@@ -235,6 +267,8 @@ bool TabsControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
 
 // One tool over the whole window; its text follows the tab or picture under the mouse.
 void TabsControl::OnWindowCreated() {
+  input_ = std::make_unique<TabsInput>(Window());
+  if (tabs_ != nullptr) input_->SetTabs(tabs_.get());
   static const bool tipsRegistered = [] {
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};
     return InitCommonControlsEx(&classes) != FALSE;

@@ -79,11 +79,9 @@ void TabsInput::ButtonDown(int x, int y) {
 
 void TabsInput::MouseMove(int x, int y, bool leftDown) {
   if (tabs_ == nullptr || pressed_ < 0) return;
-  if (!leftDown) {
-    // The button went up where the window did not hear it.
-    EndPress(true);
-    return;
-  }
+  // A move without the button (one the system makes up, say) changes nothing: the press ends
+  // with the button's release, which the capture brings, or with the capture's loss.
+  if (!leftDown) return;
   pointer_ = {x, y};
   if (!dragging_) {
     forms::TabStrip& strip = tabs_->Strip(pressed_);

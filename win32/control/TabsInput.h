@@ -40,6 +40,8 @@ class TabsInput {
   // A key pressed while the control has the focus; true when it was taken (Esc during a drag).
   bool KeyDown(int keyCode);
 
+  // A press on a strip is under way (the moves belong to it, not to the tips).
+  bool Pressed() const { return pressed_ >= 0; }
   bool Dragging() const { return dragging_; }
   // What the window draws over the bars: the focus, and the drag's feedback.
   TabsOverlay Overlay(bool focused) const;
