@@ -68,8 +68,8 @@ class TabsControl final : public WindowedControl {
   HRESULT STDMETHODCALLTYPE OnMnemonic(MSG* message) override {
     if (message == nullptr) return E_INVALIDARG;
     return Guarded([&]() -> HRESULT {
-      const bool key = message->message == WM_SYSKEYDOWN || message->message == WM_SYSKEYUP ||
-                       message->message == WM_KEYDOWN || message->message == WM_KEYUP;
+      // An accelerator matches the key going down; the key's release is not run a second time.
+      const bool key = message->message == WM_SYSKEYDOWN || message->message == WM_KEYDOWN;
       const auto code = static_cast<int>(message->wParam);
       if (key && (code == VK_MULTIPLY || code == VK_DIVIDE)) KeyUp(code, true);
       return S_OK;

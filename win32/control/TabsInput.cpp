@@ -67,6 +67,8 @@ void TabsInput::ButtonDown(int x, int y) {
   forms::TabStrip& strip = tabs_->Strip(position);
   if (const int32_t index = strip.HitTest(inX, inY); index > 0) strip.ClickTab(index);
   InvalidateRect(window_, nullptr, FALSE);
+  // What the click set off may have taken the bars away (the page going, say).
+  if (tabs_ == nullptr || !tabs_->Strip(position).Visible) return;
   // The press is where a drag of the bar is measured from: the add-in keeps the last point the
   // mouse passed with no button down.
   pressed_ = position;
