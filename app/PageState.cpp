@@ -133,6 +133,18 @@ Json DescribeTabs(BrastowTabs& tabs, host::HtmlDocument& page) {
       list.push_back(item);
     }
     entry["tabs"] = list;
+    // A row that does not fit: the two arrows at its end, back and forward.
+    Json arrows = nullptr;
+    if (strip.Visible && strip.Scrolls()) {
+      arrows = Json::array();
+      for (const int direction : {-1, 1}) {
+        const forms::ScrollArrow arrow = strip.Arrow(direction);
+        Json box = Box(arrow.left, arrow.top, arrow.width, arrow.height);
+        box["enabled"] = arrow.enabled;
+        arrows.push_back(box);
+      }
+    }
+    entry["arrows"] = arrows;
     strips.push_back(entry);
   }
   Json pictures = Json::array();

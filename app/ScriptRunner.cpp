@@ -68,6 +68,7 @@ const std::map<std::string, Syntax>& Commands() {
       {"list", {2, 3, false}},          {"spin", {3, 3, false}},
       {"answer-during", {3, 3, false}}, {"import", {3, 3, false}},
       {"explain", {1, 1, false}},       {"export", {1, 1, false}},
+      {"scroll", {2, 2, false}},
   };
   return commands;
 }
@@ -822,6 +823,18 @@ void ScriptRunner::Execute(const Line& line) {
     // A right click in the middle of the tab, in the strip's twips.
     TabBar()->StripMouseUp(static_cast<int16_t>(bar), 2, (tab.Left() + tab.Width() / 2) * 15,
                            (tab.Top() + tab.Height() / 2) * 15);
+  } else if (command == "scroll") {
+    // A click on one of the arrows of a bar whose tabs do not fit its length.
+    const int bar = BarNumber(words[1]);
+    forms::TabStrip& strip = TabBar()->Strip(bar);
+    if (words[2] != "back" && words[2] != "forward")
+      throw BadInput("scroll takes BAR back|forward");
+    if (!strip.Visible || !strip.Scrolls()) {
+      throw LineFailed("the " + words[1] + " bar shows all its tabs");
+    }
+    strip.Scroll(words[2] == "back" ? -1 : 1);
+    Print("the " + words[1] + " bar shows from tab " + std::to_string(strip.FirstShown()) + ": " +
+          strip.Tabs().Item(strip.FirstShown()).Caption);
   } else if (command == "control-menu") {
     TabBar()->ControlMouseUp(2, 0, 0);
   } else if (command == "folder-menu") {

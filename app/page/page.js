@@ -266,6 +266,22 @@
           oncontextmenu: (e) => { e.preventDefault(); e.stopPropagation(); menuAt = { x: e.clientX, y: e.clientY }; send("tab-menu", BARS[bar], i + 1); } },
           el("span", { class: "cap" }, tab.caption)));
       });
+      // A row whose tabs do not fit: its two arrows move the first shown tab, as the control's.
+      // The tabs end where the arrows begin; what lies beyond is covered.
+      if (strip.arrows) {
+        const start = strip.arrows[0];
+        box.append(el("div", { class: "arrow-pad", style: vertical
+          ? { left: 0, top: start.top + "px", width: strip.width + "px", height: Math.max(strip.height - start.top, 0) + "px" }
+          : { left: start.left + "px", top: 0, width: Math.max(strip.width - start.left, 0) + "px", height: strip.height + "px" } }));
+      }
+      (strip.arrows || []).forEach((arrow, i) => {
+        const direction = i === 0 ? "back" : "forward";
+        box.append(el("div", { class: "arrow " + direction + (vertical ? " vertical" : "") + (arrow.enabled ? "" : " disabled"),
+          "data-bar": BARS[bar], "data-arrow": direction,
+          style: { left: arrow.left + "px", top: arrow.top + "px", width: arrow.width + "px", height: arrow.height + "px" },
+          onmousedown: (e) => e.stopPropagation(),
+          onclick: () => { if (arrow.enabled) send("scroll", BARS[bar], direction); } }));
+      });
       control.append(box);
     });
     tabs.picAll.forEach((picture, i) => {

@@ -112,7 +112,9 @@ StripTab* TabStrip::SelectedItem() { return selected_ == 0 ? nullptr : &tabs_.It
 
 void TabStrip::Select(int32_t index) {
   tabs_.Item(index);
-  // Selecting the tab that is already selected changes nothing and raises nothing.
+  // The selected tab comes into view, even when it was selected already and scrolled away.
+  followSelection_ = true;
+  // Selecting the tab that is already selected changes nothing else and raises nothing.
   if (index == selected_) return;
   selected_ = index;
   if (Click) Click();
@@ -121,6 +123,7 @@ void TabStrip::Select(int32_t index) {
 void TabStrip::ClickTab(int32_t index) {
   tabs_.Item(index);
   selected_ = index;
+  followSelection_ = true;
   if (Click) Click();
 }
 
@@ -129,17 +132,30 @@ void TabStrip::Layout() {
   // each end.
   const double room = std::max(0.0, (Vertical() ? Height : Width) - 4);
   std::vector<double> lengths;
-  for (const auto& tab : tabs_.tabs_) {
-    tab->shown_ = WithoutAccelerator(tab->Caption);
-    tab->cut_ = false;
-    double length = TextWidth(tab->Caption) + kTabPadding;
-    if (length > room && room > kTabPadding) {
-      tab->shown_ = CutToWidth(tab->shown_, room - kTabPadding);
-      tab->cut_ = true;
-      length = room;
+  // Each tab's length, its caption cut where the tab would be longer than `fit`.
+  const auto measure = [&](double fit) {
+    lengths.clear();
+    for (const auto& tab : tabs_.tabs_) {
+      tab->shown_ = WithoutAccelerator(tab->Caption);
+      tab->cut_ = false;
+      double length = TextWidth(tab->Caption) + kTabPadding;
+      if (length > fit && fit > kTabPadding) {
+        tab->shown_ = CutToWidth(tab->shown_, fit - kTabPadding);
+        tab->cut_ = true;
+        length = fit;
+      }
+      lengths.push_back(length);
     }
-    lengths.push_back(length);
-  }
+  };
+  measure(room);
+  double total = 0;
+  for (const double length : lengths) total += length;
+  // One row that does not fit gives the end of its length to the two arrows; no tab runs under
+  // them.
+  scrolls_ = !MultiRow && total > room;
+  const double tabsRoom = scrolls_ ? std::max(0.0, room - 2 * kArrowSize) : room;
+  if (scrolls_) measure(tabsRoom);
+  tabsEnd_ = 2 + tabsRoom;
   // Line of each tab, and its offset along the line.
   std::vector<int32_t> line(lengths.size(), 0);
   std::vector<double> offset(lengths.size(), 0);
@@ -155,12 +171,29 @@ void TabStrip::Layout() {
     at += lengths[i];
   }
   lines_ = lengths.empty() ? 0 : current + 1;
-  // One row that does not fit scrolls so that the selected tab shows.
-  double scroll = 0;
-  if (!MultiRow && selected_ > 0) {
-    const size_t s = static_cast<size_t>(selected_ - 1);
-    if (offset[s] + lengths[s] > room) scroll = offset[s] + lengths[s] - room;
+  const int32_t count = tabs_.Count();
+  if (scrolls_) {
+    // The last tab that may come first: from it on, every tab fits.
+    double tail = 0;
+    int32_t from = count;
+    while (from >= 1 && tail + lengths[static_cast<size_t>(from - 1)] <= tabsRoom) {
+      tail += lengths[static_cast<size_t>(from - 1)];
+      --from;
+    }
+    lastFirst_ = std::clamp(from + 1, 1, count);
+    first_ = std::clamp(first_, 1, lastFirst_);
+    if (followSelection_ && selected_ > 0) {
+      const size_t s = static_cast<size_t>(selected_ - 1);
+      if (selected_ < first_) first_ = selected_;
+      while (first_ < selected_ &&
+             offset[s] + lengths[s] - offset[static_cast<size_t>(first_ - 1)] > tabsRoom) {
+        ++first_;
+      }
+    }
+  } else {
+    first_ = lastFirst_ = 1;
   }
+  const double scroll = count > 0 ? offset[static_cast<size_t>(first_ - 1)] : 0;
   for (size_t i = 0; i < lengths.size(); ++i) {
     StripTab& tab = *tabs_.tabs_[i];
     const double along = 2 + offset[i] - scroll;
@@ -186,6 +219,64 @@ void TabStrip::Layout() {
     tab.width_ = Vertical() ? kTabThickness : lengths[i];
     tab.height_ = Vertical() ? lengths[i] : kTabThickness;
   }
+}
+
+bool TabStrip::Scrolls() {
+  Layout();
+  return scrolls_;
+}
+
+int32_t TabStrip::FirstShown() {
+  Layout();
+  return first_;
+}
+
+ScrollArrow TabStrip::Arrow(int direction) {
+  Layout();
+  ScrollArrow arrow;
+  if (!scrolls_) return arrow;
+  // Square, in the middle of the tab row, the forward arrow after the back one.
+  const double along = tabsEnd_ + (direction > 0 ? kArrowSize : 0);
+  const double inset = (kTabThickness - kArrowSize) / 2;
+  switch (Placement) {
+    case TabPlacement::Top:
+      arrow.left = along;
+      arrow.top = 2 + inset;
+      break;
+    case TabPlacement::Bottom:
+      arrow.left = along;
+      arrow.top = Height - 2 - kTabThickness + inset;
+      break;
+    case TabPlacement::Left:
+      arrow.left = 2 + inset;
+      arrow.top = along;
+      break;
+    case TabPlacement::Right:
+      arrow.left = Width - 2 - kTabThickness + inset;
+      arrow.top = along;
+      break;
+  }
+  arrow.width = arrow.height = kArrowSize;
+  arrow.enabled = direction > 0 ? first_ < lastFirst_ : first_ > 1;
+  return arrow;
+}
+
+int TabStrip::ArrowAt(double x, double y) {
+  for (const int direction : {-1, 1}) {
+    const ScrollArrow arrow = Arrow(direction);
+    if (arrow.width > 0 && x >= arrow.left && x < arrow.left + arrow.width && y >= arrow.top &&
+        y < arrow.top + arrow.height) {
+      return direction;
+    }
+  }
+  return 0;
+}
+
+void TabStrip::Scroll(int direction) {
+  Layout();
+  if (!scrolls_ || direction == 0) return;
+  first_ = std::clamp(first_ + (direction > 0 ? 1 : -1), 1, lastFirst_);
+  followSelection_ = false;
 }
 
 int32_t TabStrip::Lines() {
@@ -215,7 +306,9 @@ double TabStrip::ClientHeight() {
 
 int32_t TabStrip::HitTest(double x, double y) {
   Layout();
+  if (scrolls_ && (Vertical() ? y : x) >= tabsEnd_) return 0;
   for (const auto& tab : tabs_.tabs_) {
+    if (tab->index_ < first_) continue;
     if (x >= tab->left_ && x < tab->left_ + tab->width_ && y >= tab->top_ &&
         y < tab->top_ + tab->height_) {
       return tab->index_;

@@ -1,9 +1,11 @@
 // The tab strip that stands in for the XTabCtrl strip: tabs laid out from their caption widths
 // in rows (tabs on the Top or Bottom edge) or columns (Left or Right edge), wrapped onto several
-// rows or columns when the multi-row switch is on and otherwise kept in one row that scrolls to
-// the selected tab. Positions are pixels; the page area (the part of the strip not covered by
-// tabs) is given in the coordinates of the strip's container, as the original control gives it.
-// A tab that becomes selected from code raises Click, as a person's click does.
+// rows or columns when the multi-row switch is on and otherwise kept in one row. A row whose tabs
+// do not fit its length shows two arrows at its end, as a standard tab control does: they move
+// the first shown tab, and a tab that becomes selected is scrolled into view. Positions are pixels;
+// the page area (the part of the strip not covered by tabs) is given in the coordinates of the
+// strip's container, as the original control gives it. A tab that becomes selected from code raises
+// Click, as a person's click does.
 #pragma once
 
 #include <cstdint>
@@ -71,10 +73,18 @@ class StripTabs {
   std::vector<std::unique_ptr<StripTab>> tabs_;
 };
 
+// One of the two scroll arrows of a row that does not fit: where it is (pixels inside the strip)
+// and whether it can move the row.
+struct ScrollArrow {
+  double left = 0, top = 0, width = 0, height = 0;
+  bool enabled = false;
+};
+
 class TabStrip : public Control {
  public:
   static constexpr double kTabThickness = 22;  // a row's height, a column's width
   static constexpr double kTabPadding = 12;    // beside the caption, inside a tab
+  static constexpr double kArrowSize = 16;     // each scroll arrow is a square this big
 
   TabStrip(Form* owner, std::string name, TabPlacement placement = TabPlacement::Top);
 
@@ -100,8 +110,21 @@ class TabStrip : public Control {
   // Rows (Top, Bottom) or columns (Left, Right) of tabs.
   int32_t Lines();
 
-  // The tab at a point inside the strip, 0 for none.
+  // The tab at a point inside the strip, 0 for none (a tab scrolled out of view, or the part of
+  // one that the arrows cover, is not there to be hit).
   int32_t HitTest(double x, double y);
+
+  // Scrolling a single row whose tabs do not fit its length.
+  bool Scrolls();
+  // The first tab the row shows (1 when it does not scroll or has no tabs).
+  int32_t FirstShown();
+  // The arrow towards the start of the row (-1) or towards its end (+1).
+  ScrollArrow Arrow(int direction);
+  // The arrow at a point inside the strip: -1, +1, or 0 for none.
+  int ArrowAt(double x, double y);
+  // A click on an arrow: the first shown tab moves by one, as far as there is something to show;
+  // the row then stays where the person put it until a tab is selected.
+  void Scroll(int direction);
   // VB's Drag: 1 begins dragging the strip, 2 ends it (a drop), 0 cancels.
   void Drag(int32_t action);
   bool Dragging() const { return dragging_; }
@@ -121,6 +144,14 @@ class TabStrip : public Control {
   StripTabs tabs_{this};
   int32_t selected_ = 0;
   int32_t lines_ = 0;
+  // Scrolling: the first shown tab, the last that may be first (so that the row ends with its
+  // last tab rather than with empty room), whether the row scrolls, and whether it keeps the
+  // selected tab in view.
+  int32_t first_ = 1;
+  int32_t lastFirst_ = 1;
+  bool scrolls_ = false;
+  bool followSelection_ = true;
+  double tabsEnd_ = 0;  // where along the row the tabs' room ends (the arrows begin)
   bool dragging_ = false;
 };
 

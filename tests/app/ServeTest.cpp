@@ -59,6 +59,7 @@ TEST(PageActionTest, APersonsActionBecomesItsScriptLine) {
       {{{"command", "context-menu"}}, "context-menu", false},
       {{{"command", "key"}, {"args", {"alt+*"}}}, "key alt+*", false},
       {{{"command", "drag"}, {"args", {"bottom", "edge-left"}}}, "drag bottom edge-left", false},
+      {{{"command", "scroll"}, {"args", {"top", "forward"}}}, "scroll top forward", false},
       {{{"command", "menu"}, {"args", {"Folder #2"}}}, "menu \"Folder #2\"", false},
       {{{"command", "answer"}, {"args", {"Kovelin Organizer - Activation", "Yes"}}},
        "answer \"Kovelin Organizer - Activation\" Yes",

@@ -295,6 +295,27 @@ test("a sender tab is created from the item context menu", async () => {
   assert.deepEqual(after, captions.concat([sender]));
 });
 
+test("a row too narrow for its tabs shows arrows that move its first tab, as the control's", async () => {
+  const width = await page.locator("input[data-role=width]").inputValue();
+  const first = page.locator(".tab[data-bar=top][data-tab='1']");
+  await page.locator("input[data-role=width]").fill("240");
+  await page.locator("button.cb", { hasText: "Resize" }).click();
+  const forward = page.locator(".arrow[data-bar=top][data-arrow=forward]");
+  await forward.waitFor();
+  assert.equal(await page.locator(".arrow.disabled[data-bar=top][data-arrow=back]").count(), 1);
+  const before = await first.evaluate((tab) => parseFloat(tab.style.left));
+  await forward.click();
+  await page.waitForFunction(() => parseFloat(document.querySelector(".tab[data-bar=top][data-tab='1']").style.left) < 0);
+  // The second tab now starts the row where the first did, and a click there selects it.
+  assert.equal(await page.locator(".tab[data-bar=top][data-tab='2']").evaluate((tab) => parseFloat(tab.style.left)), before);
+  assert.equal(await page.locator(".arrow.disabled[data-bar=top][data-arrow=back]").count(), 0);
+  await shot("09-row-scrolled");
+  await page.locator("input[data-role=width]").fill(width);
+  await page.locator("button.cb", { hasText: "Resize" }).click();
+  await page.waitForFunction(() => !document.querySelector(".arrow[data-bar=top]"));
+  assert.equal(await first.evaluate((tab) => parseFloat(tab.style.left)), before);
+});
+
 test("a bar dragged to the left edge moves there", async () => {
   const strip = page.locator(".strip[data-bar=bottom]");
   const box = await strip.boundingBox();

@@ -42,7 +42,7 @@ TEST(TabStrip, LaysTabsOutInRowsOrColumns) {
       {TabPlacement::Bottom, true, 5, 2, "2,76 24,76 46,76 68,76 2,54 "},
       {TabPlacement::Left, true, 5, 2, "2,2 2,24 2,46 2,68 24,2 "},
       {TabPlacement::Right, false, 2, 1, "76,2 76,24 "},
-      // One row that does not fit keeps its tabs in line (the selected first one shows).
+      // One row that does not fit keeps its tabs in line from the first (the selected one).
       {TabPlacement::Top, false, 5, 1, "2,2 24,2 46,2 68,2 90,2 "},
   };
   for (const auto& c : cases) {
@@ -139,15 +139,75 @@ TEST(TabStrip, EveryTabIsNumberedByItsPlaceAfterAddsAndRemoves) {
   EXPECT_EQ(captions, "First T1 T2 Inserted T4 T5 Last ");
 }
 
-TEST(TabStrip, ASingleRowScrollsToTheSelectedTab) {
-  TabStrip strip(nullptr, "ssaTabs");
-  strip.Width = 50;
-  strip.Height = 28;
-  for (int i = 0; i < 4; ++i) strip.Tabs().Add(i + 1, "", "All", 0);
-  strip.Select(4);
-  // The fourth tab (offset 66, 22 long) must end within 46 px of room: scrolled by 42.
-  EXPECT_EQ(strip.Tabs().Item(4).Left(), 2 + 66 - 42);
-  EXPECT_EQ(strip.Tabs().Item(1).Left(), 2 - 42);
+TEST(TabStrip, ARowThatDoesNotFitShowsArrowsThatMoveItsFirstTab) {
+  // Five 22 px tabs in 96 px of room: 32 px of it go to the arrows, 64 px are left for tabs.
+  for (const TabPlacement placement : {TabPlacement::Top, TabPlacement::Left}) {
+    const bool vertical = placement == TabPlacement::Left;
+    TabStrip strip(nullptr, "ssaTabs", placement);
+    strip.Width = vertical ? 28 : 100;
+    strip.Height = vertical ? 100 : 28;
+    for (int i = 0; i < 5; ++i) strip.Tabs().Add(i + 1, "", "All", 0);
+    const auto along = [&](int32_t i) {
+      return vertical ? strip.Tabs().Item(i).Top() : strip.Tabs().Item(i).Left();
+    };
+    const auto hit = [&](double at) {
+      return vertical ? strip.HitTest(10, at) : strip.HitTest(at, 10);
+    };
+    EXPECT_TRUE(strip.Scrolls());
+    EXPECT_EQ(strip.FirstShown(), 1);
+    const ScrollArrow back = strip.Arrow(-1);
+    const ScrollArrow forward = strip.Arrow(1);
+    EXPECT_EQ(vertical ? back.top : back.left, 66);
+    EXPECT_EQ(vertical ? forward.top : forward.left, 82);
+    EXPECT_EQ(vertical ? back.left : back.top, 5);
+    EXPECT_FALSE(back.enabled);
+    EXPECT_TRUE(forward.enabled);
+    // The third tab runs under the arrows: there it is the arrow that is hit, not the tab.
+    EXPECT_EQ(hit(60), 3);
+    EXPECT_EQ(hit(70), 0);
+    EXPECT_EQ(vertical ? strip.ArrowAt(10, 70) : strip.ArrowAt(70, 10), -1);
+    EXPECT_EQ(vertical ? strip.ArrowAt(10, 90) : strip.ArrowAt(90, 10), 1);
+
+    // Selected from code, the last tab comes into view; the row ends with it.
+    strip.Select(5);
+    EXPECT_EQ(strip.FirstShown(), 4);
+    EXPECT_EQ(along(4), 2);
+    EXPECT_EQ(along(5), 24);
+    EXPECT_TRUE(strip.Arrow(-1).enabled);
+    EXPECT_FALSE(strip.Arrow(1).enabled);
+    EXPECT_EQ(hit(10), 4);  // a tab scrolled out of view is not hit where it would lie
+    // The arrows move the row by one tab, no further than there is something to show.
+    strip.Scroll(1);
+    EXPECT_EQ(strip.FirstShown(), 4);
+    strip.Scroll(-1);
+    strip.Scroll(-1);
+    strip.Scroll(-1);
+    strip.Scroll(-1);
+    EXPECT_EQ(strip.FirstShown(), 1);
+    strip.Scroll(1);
+    EXPECT_EQ(strip.FirstShown(), 2);
+    EXPECT_EQ(strip.SelectedItem()->Index(), 5);  // scrolling selects nothing
+    // Selected again from code (as "show all" does), the selected tab comes back into view.
+    strip.Select(5);
+    EXPECT_EQ(strip.FirstShown(), 4);
+    strip.Select(1);
+    EXPECT_EQ(strip.FirstShown(), 1);
+
+    // With room for every tab, no arrows, and the row starts at its first tab.
+    strip.Select(5);
+    (vertical ? strip.Height : strip.Width) = 200;
+    EXPECT_FALSE(strip.Scrolls());
+    EXPECT_EQ(strip.FirstShown(), 1);
+    EXPECT_EQ(strip.Arrow(1).width, 0);
+    EXPECT_EQ(strip.ArrowAt(90, 10), 0);
+  }
+  // Rows that wrap never scroll.
+  TabStrip wrapped(nullptr, "ssaTabs");
+  wrapped.Width = 100;
+  wrapped.Height = 100;
+  wrapped.MultiRow = true;
+  for (int i = 0; i < 5; ++i) wrapped.Tabs().Add(i + 1, "", "All", 0);
+  EXPECT_FALSE(wrapped.Scrolls());
 }
 
 TEST(TabStrip, ATabIsNeverLongerThanItsStripAndACutCaptionEndsInAnEllipsis) {
@@ -160,8 +220,10 @@ TEST(TabStrip, ATabIsNeverLongerThanItsStripAndACutCaptionEndsInAnEllipsis) {
   };
   const Case cases[] = {
       {TabPlacement::Top, "&Invoices", false, "Invoices"},
-      {TabPlacement::Top, "Quarterly reports of the northern region", true, "Quarterly report\u2026"},
-      {TabPlacement::Left, "Quarterly reports of the northern region", true, "Quarterly report\u2026"},
+      {TabPlacement::Top, "Quarterly reports of the northern region", true,
+       "Quarterly report\u2026"},
+      {TabPlacement::Left, "Quarterly reports of the northern region", true,
+       "Quarterly report\u2026"},
       // Exactly the room: not cut.
       {TabPlacement::Top, "WWWWWWWWr", false, "WWWWWWWWr"},
   };

@@ -54,18 +54,6 @@ void ClickAt(HWND window, int x, int y, WPARAM keys = 0) {
 
 int Pixels(const std::string& text) { return std::atoi(text.c_str()); }
 
-// Pixels of the text colour inside `area` of the window as it is on the screen.
-int TextPixels(HWND window, const RECT& area) {
-  HDC dc = GetDC(window);
-  int count = 0;
-  for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; x += 2)
-      count += GetPixel(dc, x, y) == GetSysColor(COLOR_BTNTEXT);
-  }
-  ReleaseDC(window, dc);
-  return count;
-}
-
 class MailWindowWine : public kov::wintest::StandInSession {
  protected:
   void SetUp() override {
@@ -157,7 +145,7 @@ TEST_F(MailWindowWine, TabsOnAFolderClicksOnItsBarsAndTabsOffAgain) {
                           {view.left, view.bottom, view.right, pane.bottom},
                           {0, view.top, view.left, view.bottom}};
     for (int bar = 0; bar < 4; ++bar) {
-      EXPECT_TRUE(client.PumpUntil([&] { return TextPixels(control, bands[bar]) > 8; }))
+      EXPECT_TRUE(client.PumpUntil([&] { return kov::testing::PixelsIn(control, bands[bar]) > 8; }))
           << "bar " << bar << " not drawn where the layout puts it";
     }
     RECT list{};

@@ -139,6 +139,17 @@ void SelectRow(HWND listBox, int index) {
   Notify(listBox, LBN_SELCHANGE);
 }
 
+int PixelsIn(HWND window, RECT box, int colour) {
+  HDC dc = GetDC(window);
+  int count = 0;
+  for (int y = box.top; y < box.bottom; ++y) {
+    for (int x = box.left; x < box.right; x += 2)
+      count += GetPixel(dc, x, y) == GetSysColor(colour);
+  }
+  ReleaseDC(window, dc);
+  return count;
+}
+
 std::thread PlayNextMenu(std::string& items, const std::string& pick) {
   return std::thread([&items, pick] {
     HWND menu = nullptr;

@@ -50,6 +50,9 @@ bool SaveScreenshot(HWND window, const std::string& name);
 // The tip the tooltip window of `control`'s top-level window (its dialog, or the window a hosted
 // control sits in) holds for that control; "" when there is none.
 std::string ToolTipOf(HWND control);
+// Pixels of a system colour (the text colour unless named) in `box` of the window as it is on the
+// screen, every second column.
+int PixelsIn(HWND window, RECT box, int colour = COLOR_BTNTEXT);
 // The next pop-up menu that opens, played by the person on a thread of its own: its items read
 // ("&Rename...|&Delete...|"), then the item whose text is `pick` chosen with the arrow keys and
 // Enter, or, without one, the menu closed with Esc. Join the thread once the menu was opened.

@@ -72,10 +72,79 @@ void PaintTab(HDC dc, const RECT& box, forms::TabPlacement placement, const std:
   DeleteObject(font);
 }
 
+// The two arrows of a row that does not fit: raised buttons with a triangle pointing the way
+// the row moves, grey when it can move no further that way. Drawn by hand: the system's scroll
+// glyphs come from a symbol font that not every desktop has.
+void PaintArrows(HDC dc, long left, long top, forms::TabStrip& strip) {
+  const bool vertical =
+      strip.Placement == forms::TabPlacement::Left || strip.Placement == forms::TabPlacement::Right;
+  for (const int direction : {-1, 1}) {
+    const forms::ScrollArrow arrow = strip.Arrow(direction);
+    RECT box{left + Px(arrow.left), top + Px(arrow.top), left + Px(arrow.left + arrow.width),
+             top + Px(arrow.top + arrow.height)};
+    FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(dc, &box, EDGE_RAISED, BF_RECT);
+    const long cx = (box.left + box.right) / 2;
+    const long cy = (box.top + box.bottom) / 2;
+    const long d = direction;
+    POINT tip[3];
+    if (vertical) {
+      tip[0] = {cx, cy + 2 * d};
+      tip[1] = {cx - 4, cy - 2 * d};
+      tip[2] = {cx + 4, cy - 2 * d};
+    } else {
+      tip[0] = {cx + 2 * d, cy};
+      tip[1] = {cx - 2 * d, cy - 4};
+      tip[2] = {cx - 2 * d, cy + 4};
+    }
+    const int colour = arrow.enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT;
+    HGDIOBJ brush = SelectObject(dc, GetSysColorBrush(colour));
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(colour));
+    HGDIOBJ before = SelectObject(dc, pen);
+    Polygon(dc, tip, 3);
+    SelectObject(dc, before);
+    SelectObject(dc, brush);
+    DeleteObject(pen);
+  }
+}
+
+// A frame `thickness` pixels wide inside `box`, in `brush`.
+void Frame(HDC dc, const RECT& box, HBRUSH brush, long thickness) {
+  const RECT sides[] = {{box.left, box.top, box.right, box.top + thickness},
+                        {box.left, box.bottom - thickness, box.right, box.bottom},
+                        {box.left, box.top, box.left + thickness, box.bottom},
+                        {box.right - thickness, box.top, box.right, box.bottom}};
+  for (const RECT& side : sides) FillRect(dc, &side, brush);
+}
+
+RECT Moved(const RECT& box, const RECT& area) {
+  return {area.left + box.left, area.top + box.top, area.left + box.right, area.top + box.bottom};
+}
+
+void PaintOverlay(HDC dc, const RECT& area, const TabsOverlay& overlay) {
+  if (!overlay.dragging) return;
+  if (!IsRectEmpty(&overlay.target)) {
+    const RECT target = Moved(overlay.target, area);
+    const long wide = target.right - target.left;
+    const long high = target.bottom - target.top;
+    // An edge zone is a thin band: filled. A strip keeps its tabs readable: framed.
+    if (wide <= 8 || high <= 8) {
+      FillRect(dc, &target, GetSysColorBrush(COLOR_HIGHLIGHT));
+    } else {
+      Frame(dc, target, GetSysColorBrush(COLOR_HIGHLIGHT), 3);
+    }
+  }
+  HBRUSH hatch = CreateHatchBrush(HS_BDIAGONAL, GetSysColor(COLOR_HIGHLIGHT));
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  SetBkMode(dc, OPAQUE);
+  Frame(dc, Moved(overlay.outline, area), hatch, 4);
+  DeleteObject(hatch);
+}
+
 }  // namespace
 
 void PaintTabs(HDC dc, const RECT& area, const std::vector<forms::TabStrip*>& strips,
-               const std::vector<PlacedPicture>& pictures) {
+               const std::vector<PlacedPicture>& pictures, const TabsOverlay& overlay) {
   FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
   for (const PlacedPicture& picture : pictures) {
     BITMAP size{};
@@ -87,23 +156,45 @@ void PaintTabs(HDC dc, const RECT& area, const std::vector<forms::TabStrip*>& st
     SelectObject(source, before);
     DeleteDC(source);
   }
-  for (forms::TabStrip* strip : strips) {
+  for (size_t position = 0; position < strips.size(); ++position) {
+    forms::TabStrip* strip = strips[position];
     if (strip == nullptr || !strip->Visible) continue;
     const long left = area.left + Px(strip->Left);
     const long top = area.top + Px(strip->Top);
     RECT frame{left, top, left + Px(strip->Width), top + Px(strip->Height)};
     DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
-    // Tabs scrolled out of a single row lie partly outside the strip: clip them to it.
+    // Tabs scrolled out of a single row lie outside the strip or under its arrows: clip them to
+    // the room the arrows leave.
+    RECT room = frame;
+    const bool scrolls = strip->Scrolls();
+    if (scrolls) {
+      const forms::ScrollArrow back = strip->Arrow(-1);
+      if (strip->Placement == forms::TabPlacement::Left ||
+          strip->Placement == forms::TabPlacement::Right) {
+        room.bottom = top + Px(back.top);
+      } else {
+        room.right = left + Px(back.left);
+      }
+    }
     const int saved = SaveDC(dc);
-    IntersectClipRect(dc, frame.left, frame.top, frame.right, frame.bottom);
+    IntersectClipRect(dc, room.left, room.top, room.right, room.bottom);
     for (int32_t i = 1; i <= strip->Tabs().Count(); ++i) {
       forms::StripTab& tab = strip->Tabs().Item(i);
       const RECT box{left + Px(tab.Left()), top + Px(tab.Top()),
                      left + Px(tab.Left() + tab.Width()), top + Px(tab.Top() + tab.Height())};
       PaintTab(dc, box, strip->Placement, tab.ShownCaption(), tab.Selected());
+      if (tab.Selected() && static_cast<int>(position) == overlay.focusStrip) {
+        RECT focus = box;
+        InflateRect(&focus, -3, -3);
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        DrawFocusRect(dc, &focus);
+      }
     }
     RestoreDC(dc, saved);
+    if (scrolls) PaintArrows(dc, left, top, *strip);
   }
+  PaintOverlay(dc, area, overlay);
 }
 
 }  // namespace kov::win32
