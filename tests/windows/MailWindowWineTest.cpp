@@ -199,6 +199,28 @@ TEST_F(MailWindowWine, TabsOnAFolderClicksOnItsBarsAndTabsOffAgain) {
         << viewControl->Filter();
     EXPECT_TRUE(client.PumpUntil([&] { return window.ListedSubjects().size() == all.size(); }));
 
+    // The person drags the Top bar by a tab to the left edge (its outline follows, the edge
+    // lights up): it changes places with the Left bar, whose one tab goes to the top.
+    const int leftBefore = kov::testing::PixelsIn(control, bands[3]);
+    const int middle = (pane.top + pane.bottom) / 2;
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(senderTab->x, senderTab->y));
+    for (const POINT at : {POINT{senderTab->x, 60}, POINT{40, middle}, POINT{2, middle}}) {
+      PostMessageW(control, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    }
+    EXPECT_TRUE(client.PumpUntil([&] {
+      return kov::testing::PixelsIn(control, {0, middle - 50, 6, middle + 50}, COLOR_HIGHLIGHT) >
+             50;
+    })) << "the left edge is not lit while the bar is over it";
+    EXPECT_TRUE(kov::testing::SaveScreenshot(window.Handle(), "win32-mail-dragging"));
+    PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(2, middle));
+    EXPECT_TRUE(client.PumpUntil([&] {
+      const RECT moved = ViewArea(explorer);
+      return kov::testing::PixelsIn(control, {0, moved.top, moved.left, moved.bottom}) >
+             leftBefore + 40;
+    })) << "the senders are not drawn down the left";
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(kov::testing::SaveScreenshot(window.Handle(), "win32-mail-moved"));
+
     // "Tab&s" again: the folder gets its plain list back, and the control goes: nothing but the
     // test's own reference keeps it.
     IOleObject* gone = window.Control(kTabsClassId);

@@ -8,6 +8,7 @@
 #include "forms/Control.h"
 #include "tabbar/BrastowTabs.h"
 #include "win32/WideText.h"
+#include "win32/control/DragFeedback.h"
 #include "win32/control/TabsInput.h"
 #include "win32/control/TabsPainter.h"
 #include "win32/control/WindowedControl.h"
@@ -82,8 +83,9 @@ class TabsControl final : public WindowedControl {
 
   void Paint(HDC dc, const RECT& area) override {
     const bool focused = Window() != nullptr && GetFocus() == Window();
-    PaintTabs(dc, area, Strips(), PlacedPictures(),
-              input_ != nullptr ? input_->Overlay(focused) : TabsOverlay{});
+    const TabsOverlay overlay = input_ != nullptr ? input_->Overlay(focused) : TabsOverlay{};
+    PaintTabs(dc, area, Strips(), PlacedPictures(), overlay);
+    if (feedback_ != nullptr) feedback_->Show(overlay);
   }
 
   void OnWindowCreated() override;
@@ -92,6 +94,7 @@ class TabsControl final : public WindowedControl {
     tips_ = nullptr;
     tip_.clear();
     input_.reset();
+    feedback_.reset();
   }
   // The focus shows on the bars.
   void OnFocused() override { InvalidateRect(Window(), nullptr, FALSE); }
@@ -211,8 +214,9 @@ class TabsControl final : public WindowedControl {
   }
 
   HWND tips_ = nullptr;
-  std::string tip_;                   // the tip shown now
-  std::unique_ptr<TabsInput> input_;  // while the window is there
+  std::string tip_;                         // the tip shown now
+  std::unique_ptr<TabsInput> input_;        // while the window is there
+  std::unique_ptr<DragFeedback> feedback_;  // likewise
   HACCEL mnemonics_ = nullptr;
   TabsLogic logic_;
   std::shared_ptr<BrastowTabs> tabs_;
@@ -268,6 +272,7 @@ bool TabsControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
 // One tool over the whole window; its text follows the tab or picture under the mouse.
 void TabsControl::OnWindowCreated() {
   input_ = std::make_unique<TabsInput>(Window());
+  feedback_ = std::make_unique<DragFeedback>(Window());
   if (tabs_ != nullptr) input_->SetTabs(tabs_.get());
   static const bool tipsRegistered = [] {
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};

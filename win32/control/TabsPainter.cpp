@@ -121,7 +121,7 @@ RECT Moved(const RECT& box, const RECT& area) {
   return {area.left + box.left, area.top + box.top, area.left + box.right, area.top + box.bottom};
 }
 
-void PaintOverlay(HDC dc, const RECT& area, const TabsOverlay& overlay) {
+void PaintOverlayIn(HDC dc, const RECT& area, const TabsOverlay& overlay) {
   if (!overlay.dragging) return;
   if (!IsRectEmpty(&overlay.target)) {
     const RECT target = Moved(overlay.target, area);
@@ -194,7 +194,39 @@ void PaintTabs(HDC dc, const RECT& area, const std::vector<forms::TabStrip*>& st
     RestoreDC(dc, saved);
     if (scrolls) PaintArrows(dc, left, top, *strip);
   }
-  PaintOverlay(dc, area, overlay);
+  PaintOverlayIn(dc, area, overlay);
+}
+
+void PaintDragFeedback(HDC dc, const RECT& area, const TabsOverlay& overlay) {
+  PaintOverlayIn(dc, area, overlay);
+}
+
+HRGN DragFeedbackRegion(const TabsOverlay& overlay) {
+  // A frame `thickness` wide inside `box`, as Frame draws it.
+  const auto frame = [](const RECT& box, long thickness) {
+    HRGN outer = CreateRectRgnIndirect(&box);
+    RECT inside = box;
+    InflateRect(&inside, -thickness, -thickness);
+    if (!IsRectEmpty(&inside)) {
+      HRGN inner = CreateRectRgnIndirect(&inside);
+      CombineRgn(outer, outer, inner, RGN_DIFF);
+      DeleteObject(inner);
+    }
+    return outer;
+  };
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  if (!overlay.dragging) return shape;
+  HRGN outline = frame(overlay.outline, 4);
+  CombineRgn(shape, shape, outline, RGN_OR);
+  DeleteObject(outline);
+  if (!IsRectEmpty(&overlay.target)) {
+    const RECT& target = overlay.target;
+    const bool band = target.right - target.left <= 8 || target.bottom - target.top <= 8;
+    HRGN lit = band ? CreateRectRgnIndirect(&target) : frame(target, 3);
+    CombineRgn(shape, shape, lit, RGN_OR);
+    DeleteObject(lit);
+  }
+  return shape;
 }
 
 }  // namespace kov::win32

@@ -35,4 +35,10 @@ struct TabsOverlay {
 void PaintTabs(HDC dc, const RECT& area, const std::vector<forms::TabStrip*>& strips = {},
                const std::vector<PlacedPicture>& pictures = {}, const TabsOverlay& overlay = {});
 
+// The drag's feedback alone, the outline and the target, into `area` as PaintTabs draws them.
+void PaintDragFeedback(HDC dc, const RECT& area, const TabsOverlay& overlay);
+// What PaintDragFeedback covers, relative to its area: the outline's frame and the target; the
+// caller owns the region.
+HRGN DragFeedbackRegion(const TabsOverlay& overlay);
+
 }  // namespace kov::win32
