@@ -16,6 +16,9 @@ namespace kov::win32 {
 using ServerClass = KovelinClass;
 inline constexpr const auto& kServerClasses = kKovelinClasses;
 
+// The version of the controls' type library, as its IDL declares it and the registry lists it.
+inline constexpr const char* kTypeLibVersion = "1.0";
+
 // Where the mail client lists the add-ins it loads for the current user.
 inline constexpr const char* kAddinKey = "Software\\Microsoft\\Office\\Outlook\\Addins";
 
