@@ -184,6 +184,29 @@ TEST_F(ComServerWine, TheRegisteredTypeLibraryDescribesBothControlsAndUnregister
   if (library != nullptr) library->Release();
 }
 
+TEST_F(ComServerWine, TheTypeLibrarysSharedKeysStayWhileTheOtherBitnessIsRegistered) {
+  const std::string version = std::string(kLibraryKey) + "\\1.0";
+  const bool wide = sizeof(void*) == 8;
+  const std::string mine = version + (wide ? "\\0\\win64" : "\\0\\win32");
+  const std::string other = version + (wide ? "\\0\\win32" : "\\0\\win64");
+  const std::string tabsInterface = "Interface\\{BE93230B-F46D-4C2F-A67B-2DF27E865B33}";
+  ASSERT_EQ(dll_.Call("DllRegisterServer"), S_OK);
+  HKEY created = nullptr;
+  ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, other.c_str(), &created), ERROR_SUCCESS);
+  RegCloseKey(created);
+
+  ASSERT_EQ(dll_.Call("DllUnregisterServer"), S_OK);
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, mine));
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, version + "\\FLAGS"));
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, tabsInterface + "\\ProxyStubClsid32"));
+
+  // The other build unregistered too: nothing of the library is left.
+  RegDeleteKeyA(HKEY_CLASSES_ROOT, other.c_str());
+  ASSERT_EQ(dll_.Call("DllUnregisterServer"), S_OK);
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kLibraryKey));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, tabsInterface));
+}
+
 // How many subkeys and values a key holds, or -1 when it does not exist.
 int Entries(HKEY root, const std::string& key) {
   HKEY opened = nullptr;

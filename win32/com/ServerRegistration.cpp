@@ -54,6 +54,16 @@ std::string TypeLibVersionKey() { return TypeLibKey() + "\\" + kTypeLibVersion; 
 std::string TypeLibFileKey() {
   return TypeLibVersionKey() + (sizeof(void*) == 8 ? "\\0\\win64" : "\\0\\win32");
 }
+std::string OtherBitnessFileKey() {
+  return TypeLibVersionKey() + (sizeof(void*) == 8 ? "\\0\\win32" : "\\0\\win64");
+}
+// The library's and the interfaces' keys, but for the module's own file entry, serve both
+// bitnesses alike: they go with the last build unregistered.
+bool SharedByBitnesses(const std::string& key) {
+  const std::string library = TypeLibKey();
+  return key.rfind("Interface\\", 0) == 0 ||
+         (key.rfind(library, 0) == 0 && key != TypeLibFileKey());
+}
 std::string InterfaceKey(const TypedClass& typed) {
   return "Interface\\" + GuidText(typed.interfaceId);
 }
@@ -165,7 +175,12 @@ int32_t RegisterServer(os::RegistryApi& registry, const std::string& modulePath)
 
 int32_t UnregisterServer(os::RegistryApi& registry) {
   int32_t result = os::kErrorSuccess;
+  os::RegKey other = 0;
+  const bool otherBitness = registry.OpenKey(os::kHKeyClassesRoot, OtherBitnessFileKey(),
+                                             os::kKeyQueryValue, &other) == os::kErrorSuccess;
+  if (otherBitness) registry.CloseKey(other);
   for (const auto& [root, key] : OwnedKeys()) {
+    if (otherBitness && root == os::kHKeyClassesRoot && SharedByBitnesses(key)) continue;
     const int32_t status = registry.DeleteSubKey(root, key);
     if (status != os::kErrorSuccess && status != os::kErrorFileNotFound &&
         result == os::kErrorSuccess) {

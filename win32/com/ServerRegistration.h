@@ -43,8 +43,10 @@ std::vector<std::pair<os::RegKey, std::string>> OwnedKeys();
 // Writes every entry. On a failure, takes out what it wrote and returns the registry's status.
 int32_t RegisterServer(os::RegistryApi& registry, const std::string& modulePath);
 
-// Deletes the owned keys; a key already gone is fine. A key that someone else has put sub-keys
-// under stays, and its status is returned; kErrorSuccess otherwise.
+// Deletes the owned keys; a key already gone is fine. While the other bitness's build of the
+// module is registered beside this one, the type library's and interfaces' keys it shares stay. A
+// key that someone else has put sub-keys under stays, and its status is returned; kErrorSuccess
+// otherwise.
 int32_t UnregisterServer(os::RegistryApi& registry);
 
 }  // namespace kov::win32
