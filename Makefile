@@ -31,11 +31,13 @@ test-sanitize: deps
 	ctest --preset sanitize
 
 # The portable parts and the add-in cross-built for Windows with mingw-w64, their tests run under
-# Wine. dpkg-dev unpacks the Debian source packages this build compiles itself (pugixml). The
-# add-in is also built for 32-bit Windows, the bitness of the mail clients that load it; its
-# registration and loading tests run under Wine's 32-bit side when it is installed (wine32:i386).
+# Wine. mingw-w64-tools has widl, which compiles the controls' type library; the system IDL it
+# imports comes with libwine-dev. dpkg-dev unpacks the Debian source packages this build compiles
+# itself (pugixml). The add-in is also built for 32-bit Windows, the bitness of the mail clients
+# that load it; its registration and loading tests run under Wine's 32-bit side when it is
+# installed (wine32:i386).
 test-windows:
-	@./tools/install-deps.sh mingw-w64 wine wine64 googletest dpkg-dev nlohmann-json3-dev xvfb xauth
+	@./tools/install-deps.sh mingw-w64 mingw-w64-tools libwine-dev wine wine64 googletest dpkg-dev nlohmann-json3-dev xvfb xauth
 	cmake --preset windows
 	cmake --build --preset windows
 	cmake --preset windows32

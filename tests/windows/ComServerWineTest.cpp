@@ -13,6 +13,7 @@
 #include "MailClient.h"
 #include "SessionFiles.h"
 
+#include "win32/WideText.h"
 #include "win32/com/Extensibility.h"
 #include "win32/com/ServerRegistration.h"
 
@@ -96,6 +97,114 @@ TEST_F(ComServerWine, RegistrationWritesEveryKeyAndUnregistrationLeavesNothing) 
   // Unregistering what is not there is not an error.
   EXPECT_EQ(dll_.Call("DllUnregisterServer"), S_OK);
   RegDeleteKeyA(HKEY_CURRENT_USER, other.c_str());
+}
+
+// The controls' type library: {AB9D7C18-7097-4AD5-99E2-0A16ED5AC6B8}, version 1.0.
+constexpr GUID kLibraryId = {
+    0xab9d7c18, 0x7097, 0x4ad5, {0x99, 0xe2, 0x0a, 0x16, 0xed, 0x5a, 0xc6, 0xb8}};
+constexpr char kLibraryKey[] = "TypeLib\\{AB9D7C18-7097-4AD5-99E2-0A16ED5AC6B8}";
+
+std::string NameOf(ITypeInfo* info, MEMBERID member = MEMBERID_NIL) {
+  BSTR name = nullptr;
+  if (FAILED(info->GetDocumentation(member, &name, nullptr, nullptr, nullptr))) return "<none>";
+  const std::string text = kov::win32::ToUtf8(name, SysStringLen(name));
+  SysFreeString(name);
+  return text;
+}
+
+TEST_F(ComServerWine, TheRegisteredTypeLibraryDescribesBothControlsAndUnregisteringRemovesIt) {
+  ASSERT_EQ(dll_.Call("DllRegisterServer"), S_OK);
+  const std::string file = ReadValue(
+      HKEY_CLASSES_ROOT,
+      std::string(kLibraryKey) + "\\1.0\\0\\" + (sizeof(void*) == 8 ? "win64" : "win32"), "");
+  EXPECT_TRUE(std::filesystem::equivalent(file, dll_.Path())) << file;
+  ITypeLib* library = nullptr;
+  ASSERT_EQ(LoadRegTypeLib(kLibraryId, 1, 0, LOCALE_NEUTRAL, &library), S_OK);
+
+  const struct {
+    const char* progId;
+    const char* coclass;
+    const char* dual;
+    std::vector<std::string> members;
+  } controls[] = {
+      {"Kovelin.BrastowTabs",
+       "BrastowTabs",
+       "_BrastowTabs",
+       {"SetView", "RefreshTabs", "ResetFilter"}},
+      {"Kovelin.BrastowOptions", "BrastowOptions", "_BrastowOptions", {"Name", "Folder", "Apply"}},
+  };
+  for (const auto& control : controls) {
+    SCOPED_TRACE(control.progId);
+    const auto registered =
+        std::find_if(std::begin(kServerClasses), std::end(kServerClasses),
+                     [&](const auto& c) { return c.progId == std::string(control.progId); });
+    ASSERT_NE(registered, std::end(kServerClasses));
+    CLSID classId{};
+    ASSERT_EQ(CLSIDFromString(kov::win32::ToWide(registered->clsid).c_str(), &classId), S_OK);
+    ITypeInfo* coclass = nullptr;
+    ASSERT_EQ(library->GetTypeInfoOfGuid(classId, &coclass), S_OK);
+    EXPECT_EQ(NameOf(coclass), control.coclass);
+    // Its default interface, a dual one with the control's public members.
+    HREFTYPE reference = 0;
+    ASSERT_EQ(coclass->GetRefTypeOfImplType(0, &reference), S_OK);
+    ITypeInfo* dual = nullptr;
+    ASSERT_EQ(coclass->GetRefTypeInfo(reference, &dual), S_OK);
+    EXPECT_EQ(NameOf(dual), control.dual);
+    TYPEATTR* attributes = nullptr;
+    ASSERT_EQ(dual->GetTypeAttr(&attributes), S_OK);
+    EXPECT_TRUE(attributes->wTypeFlags & TYPEFLAG_FDUAL);
+    const GUID interfaceId = attributes->guid;
+    dual->ReleaseTypeAttr(attributes);
+    for (const std::string& member : control.members) {
+      std::wstring wide = kov::win32::ToWide(member);
+      LPOLESTR names[] = {wide.data()};
+      MEMBERID id = MEMBERID_NIL;
+      EXPECT_EQ(dual->GetIDsOfNames(names, 1, &id), S_OK) << member;
+    }
+    dual->Release();
+    coclass->Release();
+    // The class names its library, and its interface travels by the automation marshaller.
+    EXPECT_EQ(
+        ReadValue(HKEY_CLASSES_ROOT, std::string("CLSID\\") + registered->clsid + "\\TypeLib", ""),
+        "{AB9D7C18-7097-4AD5-99E2-0A16ED5AC6B8}");
+    wchar_t text[40] = {};
+    StringFromGUID2(interfaceId, text, 40);
+    EXPECT_EQ(
+        ReadValue(HKEY_CLASSES_ROOT,
+                  "Interface\\" + kov::win32::ToUtf8(std::wstring(text)) + "\\ProxyStubClsid32",
+                  ""),
+        "{00020424-0000-0000-C000-000000000046}");
+  }
+  library->Release();
+
+  ASSERT_EQ(dll_.Call("DllUnregisterServer"), S_OK);
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kLibraryKey));
+  library = nullptr;
+  EXPECT_NE(LoadRegTypeLib(kLibraryId, 1, 0, LOCALE_NEUTRAL, &library), S_OK);
+  if (library != nullptr) library->Release();
+}
+
+TEST_F(ComServerWine, TheTypeLibrarysSharedKeysStayWhileTheOtherBitnessIsRegistered) {
+  const std::string version = std::string(kLibraryKey) + "\\1.0";
+  const bool wide = sizeof(void*) == 8;
+  const std::string mine = version + (wide ? "\\0\\win64" : "\\0\\win32");
+  const std::string other = version + (wide ? "\\0\\win32" : "\\0\\win64");
+  const std::string tabsInterface = "Interface\\{BE93230B-F46D-4C2F-A67B-2DF27E865B33}";
+  ASSERT_EQ(dll_.Call("DllRegisterServer"), S_OK);
+  HKEY created = nullptr;
+  ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, other.c_str(), &created), ERROR_SUCCESS);
+  RegCloseKey(created);
+
+  ASSERT_EQ(dll_.Call("DllUnregisterServer"), S_OK);
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, mine));
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, version + "\\FLAGS"));
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, tabsInterface + "\\ProxyStubClsid32"));
+
+  // The other build unregistered too: nothing of the library is left.
+  RegDeleteKeyA(HKEY_CLASSES_ROOT, other.c_str());
+  ASSERT_EQ(dll_.Call("DllUnregisterServer"), S_OK);
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kLibraryKey));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, tabsInterface));
 }
 
 // How many subkeys and values a key holds, or -1 when it does not exist.

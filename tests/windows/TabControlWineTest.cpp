@@ -188,9 +188,34 @@ TEST_F(TabControlWine, TheControlInThePageDrawsTheBarsPlacesTheViewAndAClickFilt
   EXPECT_NE(items.find("&Rename..."), std::string::npos) << items;
   EXPECT_NE(view->Filter().find("Carla Olsen"), std::string::npos) << view->Filter();
 
-  // With Ctrl held, a click on the Bottom bar's "Unread" is a click: the Top bar's sender stays
-  // and both filters apply together.
+  // The control's public methods called by name through its IDispatch, the view name passed by
+  // value as late binding passes it: they reach the bars the explorer's wrapper holds. A view
+  // switch replaced the view's filter, and SetView applies the selected tabs again; ResetFilter
+  // changes nothing; RefreshTabs refills the bars without filtering.
+  {
+    IDispatch* dispatch = nullptr;
+    ASSERT_EQ(control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)), S_OK);
+    const kov::win32::Dispatch methods(dispatch);
+    dispatch->Release();
+    view->SetFilter(all);
+    methods.Call("SetView", {view->View()});
+    EXPECT_TRUE(client.PumpUntil([&] { return view->Filter() != all; }));
+    EXPECT_NE(view->Filter().find("Carla Olsen"), std::string::npos) << view->Filter();
+    const std::string selected = view->Filter();
+    methods.Call("ResetFilter");
+    methods.Call("RefreshTabs");
+    client.PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(view->Filter(), selected);
+    EXPECT_GT(TextPixels(drawn, 0, 24), 20);
+  }
+
+  // RefreshTabs showed the bars afresh, "All" selected: the person picks the sender again. With
+  // Ctrl held, a click on the Bottom bar's "Unread" is a click: the Top bar's sender stays and
+  // both filters apply together.
+  Click(drawn, 100, 18);
+  client.PumpUntil([] { return false; }, 300);
   const std::string sender = view->Filter();
+  EXPECT_NE(sender.find("Carla Olsen"), std::string::npos) << sender;
   RECT inside{};
   GetClientRect(drawn, &inside);
   Click(drawn, 50, inside.bottom - 20, MK_CONTROL);

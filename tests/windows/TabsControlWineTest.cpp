@@ -158,4 +158,78 @@ TEST_F(TabsControlWine, VerbsWithoutASiteOrForAnotherAspectFailCleanly) {
   EXPECT_EQ(control->Release(), 0u);
 }
 
+// A member of the control called by name, as a page's script or a late-bound caller calls it.
+HRESULT CallByName(IDispatch* control, const wchar_t* name, DISPPARAMS& args) {
+  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+  DISPID id = 0;
+  const HRESULT found = control->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+  if (FAILED(found)) return found;
+  return control->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &args, nullptr,
+                         nullptr, nullptr);
+}
+
+TEST_F(TabsControlWine, ItsTypeInformationNamesItsClassAndItsMethodsAnswerWithoutTheAddin) {
+  IDispatch* control = nullptr;
+  ASSERT_EQ(CoCreateInstance(kTabsClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                             reinterpret_cast<void**>(&control)),
+            S_OK);
+  // Its class, from the module's type library, and no events to connect to.
+  IProvideClassInfo2* classInfo = nullptr;
+  ASSERT_EQ(control->QueryInterface(IID_IProvideClassInfo2, reinterpret_cast<void**>(&classInfo)),
+            S_OK);
+  ITypeInfo* coclass = nullptr;
+  ASSERT_EQ(classInfo->GetClassInfo(&coclass), S_OK);
+  TYPEATTR* attributes = nullptr;
+  ASSERT_EQ(coclass->GetTypeAttr(&attributes), S_OK);
+  EXPECT_EQ(attributes->typekind, TKIND_COCLASS);
+  EXPECT_TRUE(IsEqualCLSID(attributes->guid, kTabsClassId));
+  coclass->ReleaseTypeAttr(attributes);
+  BSTR name = nullptr;
+  ASSERT_EQ(coclass->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_STREQ(name, L"BrastowTabs");
+  SysFreeString(name);
+  coclass->Release();
+  GUID source = IID_IDispatch;
+  EXPECT_EQ(classInfo->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &source), S_OK);
+  EXPECT_TRUE(IsEqualGUID(source, GUID_NULL));
+  EXPECT_EQ(classInfo->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID + 1, &source), E_INVALIDARG);
+  classInfo->Release();
+
+  // Its public methods by name: outside the mail client it has no bars, and a call does nothing
+  // and fails nothing.
+  UINT infos = 0;
+  EXPECT_EQ(control->GetTypeInfoCount(&infos), S_OK);
+  EXPECT_EQ(infos, 1u);
+  BSTR view = SysAllocString(L"Messages");
+  VARIANT byReference;
+  VariantInit(&byReference);
+  V_VT(&byReference) = VT_BSTR | VT_BYREF;
+  V_BSTRREF(&byReference) = &view;
+  VARIANT byValue;
+  VariantInit(&byValue);
+  V_VT(&byValue) = VT_BSTR;
+  V_BSTR(&byValue) = view;
+  const struct {
+    const wchar_t* name;
+    VARIANT* arg;  // the one argument, or null for none
+    HRESULT expected;
+  } calls[] = {
+      {L"RefreshTabs", nullptr, S_OK},
+      {L"SetView", &byReference, S_OK},
+      {L"SetView", &byValue, S_OK},  // a caller that passes the name by value, as VBScript does
+      {L"ResetFilter", nullptr, S_OK},
+      {L"refreshtabs", nullptr, S_OK},  // names are matched regardless of letter case
+      {L"SetView", nullptr, DISP_E_BADPARAMCOUNT},
+      {L"Refresh", nullptr, DISP_E_UNKNOWNNAME},
+  };
+  for (const auto& call : calls) {
+    SCOPED_TRACE(testing::Message() << call.name << (call.arg != nullptr ? " with" : " without"));
+    DISPPARAMS args{call.arg, nullptr, call.arg != nullptr ? 1u : 0u, 0};
+    EXPECT_EQ(CallByName(control, call.name, args), call.expected);
+  }
+  EXPECT_STREQ(view, L"Messages");
+  SysFreeString(view);
+  EXPECT_EQ(control->Release(), 0u);
+}
+
 }  // namespace

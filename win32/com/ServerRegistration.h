@@ -16,6 +16,9 @@ namespace kov::win32 {
 using ServerClass = KovelinClass;
 inline constexpr const auto& kServerClasses = kKovelinClasses;
 
+// The version of the controls' type library, as its IDL declares it and the registry lists it.
+inline constexpr const char* kTypeLibVersion = "1.0";
+
 // Where the mail client lists the add-ins it loads for the current user.
 inline constexpr const char* kAddinKey = "Software\\Microsoft\\Office\\Outlook\\Addins";
 
@@ -40,8 +43,10 @@ std::vector<std::pair<os::RegKey, std::string>> OwnedKeys();
 // Writes every entry. On a failure, takes out what it wrote and returns the registry's status.
 int32_t RegisterServer(os::RegistryApi& registry, const std::string& modulePath);
 
-// Deletes the owned keys; a key already gone is fine. A key that someone else has put sub-keys
-// under stays, and its status is returned; kErrorSuccess otherwise.
+// Deletes the owned keys; a key already gone is fine. While the other bitness's build of the
+// module is registered beside this one, the type library's and interfaces' keys it shares stay. A
+// key that someone else has put sub-keys under stays, and its status is returned; kErrorSuccess
+// otherwise.
 int32_t UnregisterServer(os::RegistryApi& registry);
 
 }  // namespace kov::win32

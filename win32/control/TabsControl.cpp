@@ -9,12 +9,14 @@
 #include "tabbar/BrastowTabs.h"
 #include "win32/WideText.h"
 #include "win32/control/DragFeedback.h"
+#include "win32/control/DualControl.h"
 #include "win32/control/TabsInput.h"
 #include "win32/control/TabsPainter.h"
-#include "win32/control/WindowedControl.h"
 #include "win32/dialogs/ResourcePictures.h"
 #include "win32/dialogs/ThisModule.h"
 #include "win32/host/DispatchPage.h"
+
+#include "Kovelin_h.h"
 
 namespace kov::win32 {
 namespace {
@@ -41,7 +43,7 @@ bool OnPicture(const forms::PictureBox& box, int x, int y) {
   return box.Visible && x >= box.Left && y >= box.Top && x < box.Left + 16 && y < box.Top + 16;
 }
 
-class TabsControl final : public WindowedControl {
+class TabsControl final : public DualControl<_BrastowTabs> {
  public:
   explicit TabsControl(TabsLogic logic) : logic_(std::move(logic)) {}
   ~TabsControl() override {
@@ -73,6 +75,32 @@ class TabsControl final : public WindowedControl {
       const bool key = message->message == WM_SYSKEYDOWN || message->message == WM_KEYDOWN;
       const auto code = static_cast<int>(message->wParam);
       if (key && (code == VK_MULTIPLY || code == VK_DIVIDE)) KeyUp(code, true);
+      return S_OK;
+    });
+  }
+
+  // The control's public methods, for the page's scripts and any caller bound to the control; the
+  // add-in's own explorer wrapper holds the same bars and calls them directly. Without bars (the
+  // add-in not running) they do nothing.
+  HRESULT STDMETHODCALLTYPE SetView(BSTR* viewName) override {
+    return Guarded([&]() -> HRESULT {
+      if (viewName == nullptr) return E_POINTER;
+      if (tabs_ != nullptr) tabs_->SetView(ToUtf8(*viewName, SysStringLen(*viewName)));
+      return S_OK;
+    });
+  }
+  HRESULT STDMETHODCALLTYPE RefreshTabs() override {
+    return Guarded([&]() -> HRESULT {
+      if (tabs_ != nullptr) {
+        tabs_->RefreshTabs();
+        InvalidateRect(Window(), nullptr, FALSE);
+      }
+      return S_OK;
+    });
+  }
+  HRESULT STDMETHODCALLTYPE ResetFilter() override {
+    return Guarded([&]() -> HRESULT {
+      if (tabs_ != nullptr) tabs_->ResetFilter();
       return S_OK;
     });
   }

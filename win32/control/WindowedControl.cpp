@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "win32/control/ModuleTypeLib.h"
 #include "win32/dialogs/ThisModule.h"
 
 namespace kov::win32 {
@@ -24,6 +25,7 @@ WindowedControl::~WindowedControl() {
   ReleaseAndClear(site_);
   ReleaseAndClear(adviseHolder_);
   ReleaseAndClear(viewSink_);
+  ReleaseAndClear(dualInfo_);
 }
 
 HRESULT WindowedControl::QueryInterface(REFIID riid, void** out) {
@@ -33,6 +35,10 @@ HRESULT WindowedControl::QueryInterface(REFIID riid, void** out) {
     *out = static_cast<IOleObject*>(this);
   } else if (IsEqualIID(riid, IID_IDispatch)) {
     *out = static_cast<IDispatch*>(this);
+  } else if (IsEqualIID(riid, IID_IProvideClassInfo) || IsEqualIID(riid, IID_IProvideClassInfo2)) {
+    *out = static_cast<IProvideClassInfo2*>(this);
+  } else if (DualInterfaceId() != nullptr && IsEqualIID(riid, *DualInterfaceId())) {
+    *out = DualInstance();
   } else if (IsEqualIID(riid, IID_IOleWindow) || IsEqualIID(riid, IID_IOleInPlaceObject)) {
     *out = static_cast<IOleInPlaceObject*>(this);
   } else if (IsEqualIID(riid, IID_IOleInPlaceActiveObject)) {
@@ -57,16 +63,71 @@ HRESULT WindowedControl::QueryInterface(REFIID riid, void** out) {
   return S_OK;
 }
 
-HRESULT WindowedControl::GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) {
-  if (ids != nullptr) {
-    for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+HRESULT WindowedControl::DualTypeInfo(ITypeInfo** info) {
+  *info = nullptr;
+  if (DualInterfaceId() == nullptr) return E_NOTIMPL;
+  if (dualInfo_ == nullptr) {
+    const HRESULT loaded = ModuleTypeInfo(*DualInterfaceId(), &dualInfo_);
+    if (FAILED(loaded)) return loaded;
   }
-  return DISP_E_UNKNOWNNAME;
+  *info = dualInfo_;
+  return S_OK;
 }
 
-HRESULT WindowedControl::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                UINT*) {
-  return DISP_E_MEMBERNOTFOUND;
+HRESULT WindowedControl::GetTypeInfoCount(UINT* count) {
+  if (count == nullptr) return E_POINTER;
+  *count = DualInterfaceId() != nullptr ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT WindowedControl::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
+  return Guarded([&]() -> HRESULT {
+    if (info == nullptr) return E_POINTER;
+    *info = nullptr;
+    if (index != 0 || DualInterfaceId() == nullptr) return DISP_E_BADINDEX;
+    ITypeInfo* dual = nullptr;
+    const HRESULT found = DualTypeInfo(&dual);
+    if (FAILED(found)) return found;
+    dual->AddRef();
+    *info = dual;
+    return S_OK;
+  });
+}
+
+HRESULT WindowedControl::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID,
+                                       DISPID* ids) {
+  return Guarded([&]() -> HRESULT {
+    if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+    if (names == nullptr || ids == nullptr) return E_POINTER;
+    ITypeInfo* dual = nullptr;
+    if (FAILED(DualTypeInfo(&dual))) {
+      for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+      return DISP_E_UNKNOWNNAME;
+    }
+    return DispGetIDsOfNames(dual, names, count, ids);
+  });
+}
+
+HRESULT WindowedControl::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params,
+                                VARIANT* result, EXCEPINFO* exception, UINT* badArgument) {
+  return Guarded([&]() -> HRESULT {
+    if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+    ITypeInfo* dual = nullptr;
+    if (FAILED(DualTypeInfo(&dual))) return DISP_E_MEMBERNOTFOUND;
+    return DispInvoke(DualInstance(), dual, id, flags, params, result, exception, badArgument);
+  });
+}
+
+HRESULT WindowedControl::GetClassInfo(ITypeInfo** info) {
+  return Guarded([&]() -> HRESULT { return ModuleTypeInfo(ClassId(), info); });
+}
+
+HRESULT WindowedControl::GetGUID(DWORD kind, GUID* id) {
+  if (id == nullptr) return E_POINTER;
+  *id = GUID_NULL;
+  // The default source interface of a control that raises no events: none, and that is an
+  // answer, not a failure.
+  return kind == GUIDKIND_DEFAULT_SOURCE_DISP_IID ? S_OK : E_INVALIDARG;
 }
 
 HRESULT WindowedControl::SetClientSite(IOleClientSite* site) {

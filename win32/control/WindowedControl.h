@@ -1,9 +1,10 @@
 // What every ActiveX control of the add-in is to its container, whatever it shows: sited,
 // activated in place in a child window of its own inside the container's window, drawn into the
 // container's device context when asked, persisted (it keeps no properties), safe for scripting
-// and initialization, with no events. A control derives from it and says what it is (its class
-// id, its window's class) and what it does (its painting, its window's other messages, what
-// activation, closing, a new size and the focus mean to it, the interfaces it adds).
+// and initialization, described by the module's type library, with no events. A control derives
+// from it and says what it is (its class id, its window's class, the dual interface its
+// IDispatch serves, see DualControl) and what it does (its painting, its window's other messages,
+// what activation, closing, a new size and the focus mean to it, the interfaces it adds).
 #pragma once
 
 #include <windows.h>
@@ -13,11 +14,11 @@
 #include <olectl.h>
 
 #include "win32/com/ServerObject.h"
-#include "win32/host/WithoutTypeInfo.h"
 
 namespace kov::win32 {
 
-class WindowedControl : public WithoutTypeInfo<IDispatch>,
+class WindowedControl : public IDispatch,
+                        public IProvideClassInfo2,
                         public IOleObject,
                         public IOleInPlaceObject,
                         public IOleInPlaceActiveObject,
@@ -41,11 +42,19 @@ class WindowedControl : public WithoutTypeInfo<IDispatch>,
   ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
   ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
 
-  // IDispatch: no members unless the control gives some.
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID,
+  // IDispatch: the members of the control's dual interface, by its type information; none for a
+  // control without one.
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo** info) override;
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID,
                                           DISPID* ids) override;
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                   UINT*) override;
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params,
+                                   VARIANT* result, EXCEPINFO* exception,
+                                   UINT* badArgument) override;
+
+  // IProvideClassInfo2: the control's coclass; it has no events to name.
+  HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** info) override;
+  HRESULT STDMETHODCALLTYPE GetGUID(DWORD kind, GUID* id) override;
 
   // IOleObject
   HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* site) override;
@@ -156,6 +165,10 @@ class WindowedControl : public WithoutTypeInfo<IDispatch>,
   virtual void OnFocused() {}
   // An interface the control adds to the ones above, not yet counted; null for none.
   virtual void* ExtraInterface(REFIID) { return nullptr; }
+  // The dual interface IDispatch calls through, and this control as that interface; null for a
+  // control without one.
+  virtual const IID* DualInterfaceId() const { return nullptr; }
+  virtual IDispatch* DualInstance() { return nullptr; }
 
   HWND Window() const { return window_; }
   IOleClientSite* ClientSite() const { return site_; }
@@ -169,6 +182,8 @@ class WindowedControl : public WithoutTypeInfo<IDispatch>,
   HRESULT Activate(IOleClientSite* site, HWND parent, LPCRECT position, bool ui);
   bool CreateOwnWindow(HWND container, const RECT& place);
   void Focused();
+  // The dual interface's type information, loaded on first use; not counted for the caller.
+  HRESULT DualTypeInfo(ITypeInfo** info);
 
   IOleClientSite* site_ = nullptr;
   IOleInPlaceSite* inPlaceSite_ = nullptr;
@@ -180,6 +195,7 @@ class WindowedControl : public WithoutTypeInfo<IDispatch>,
   SIZEL extent_ = {8000, 6000};
   HWND window_ = nullptr;
   bool uiActive_ = false;
+  ITypeInfo* dualInfo_ = nullptr;
 };
 
 }  // namespace kov::win32
