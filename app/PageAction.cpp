@@ -20,7 +20,7 @@ const std::set<std::string>& Allowed() {
       "start",       "quit",         "explorer", "enter", "view",     "select",
       "click",       "context-menu", "menu",     "tab",   "tab-menu", "control-menu",
       "folder-menu", "showall",      "key",      "drag",  "resize",   "options",
-      "properties",  "type",         "list",     "spin",  "answer"};
+      "properties",  "type",         "list",     "spin",  "answer",   "item"};
   return commands;
 }
 
