@@ -20,6 +20,7 @@
 #include "outlook/OutlookStandIn.h"
 #include "outlook/SampleStore.h"
 #include "outlook/StandInFolder.h"
+#include "tabbar/CountSearches.h"
 #include "win32/host/DispatchHost.h"
 
 namespace {
@@ -121,6 +122,24 @@ TEST_F(SearchesLateBoundWine, TheFolderItemsTellOfAddedChangedAndRemovedItems) {
   kov::outlook::RemoveItem(standIn_.World(), Inbox(), Inbox().items.size() - 1);
   EXPECT_EQ(heard, (std::vector<std::string>{"add Arrived", "change Read", "remove"}));
   EXPECT_EQ(items->Count(), before);
+}
+
+TEST_F(SearchesLateBoundWine, TheBarsCounterCountsThroughTheLateBoundSearches) {
+  const auto inbox = kov::win32::FolderOver(
+      automation_->Face(kov::host::ObjectPtr(standIn_.FolderByPath(kInboxPath))));
+  kov::CountSearches counter(app_);
+  std::vector<std::vector<int64_t>> answers;
+  const auto keep = [&](const std::vector<int64_t>& counts) { answers.push_back(counts); };
+  counter.Run(inbox, {kUnread, kFromAnna}, keep);
+  EXPECT_EQ(counter.Pending(), 2u);
+  // A second run before the completions: the first one's searches stop, and only it answers.
+  counter.Run(inbox, {kFromAnna, "", "\"urn:x\" LIKE", kUnread}, keep);
+  EXPECT_EQ(stopped_.size(), 2u);
+  loop_.DoEvents();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0],
+            (std::vector<int64_t>{Matching(kFromAnna), static_cast<int64_t>(Inbox().items.size()),
+                                  -1, Matching(kUnread)}));
 }
 
 }  // namespace
