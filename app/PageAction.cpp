@@ -17,10 +17,10 @@ bool IsWindowAnswer(const std::string& command) {
 
 const std::set<std::string>& Allowed() {
   static const std::set<std::string> commands = {
-      "start",       "quit",         "explorer", "enter", "view",     "select",
-      "click",       "context-menu", "menu",     "tab",   "tab-menu", "control-menu",
-      "folder-menu", "showall",      "key",      "drag",  "resize",   "options",
-      "properties",  "type",         "list",     "spin",  "answer",   "scroll"};
+      "start",        "quit",   "explorer", "enter",    "view",         "select",      "click",
+      "context-menu", "menu",   "tab",      "tab-menu", "control-menu", "folder-menu", "showall",
+      "key",          "drag",   "resize",   "options",  "properties",   "type",        "list",
+      "spin",         "answer", "scroll",   "item"};
   return commands;
 }
 

@@ -23,6 +23,8 @@
 #include "options/frmFirstEnableAsk.h"
 #include "os/OsServices.h"
 #include "outlook/DaslFilter.h"
+#include "outlook/ItemChanges.h"
+#include "outlook/ItemSchema.h"
 #include "outlook/StandInFolder.h"
 #include "outlook/StandInViewControl.h"
 #include "outlook/StoreFile.h"
@@ -68,7 +70,7 @@ const std::map<std::string, Syntax>& Commands() {
       {"list", {2, 3, false}},          {"spin", {3, 3, false}},
       {"answer-during", {3, 3, false}}, {"import", {3, 3, false}},
       {"explain", {1, 1, false}},       {"export", {1, 1, false}},
-      {"scroll", {2, 2, false}},
+      {"scroll", {2, 2, false}},        {"item", {3, 5, false}},
   };
   return commands;
 }
@@ -416,6 +418,12 @@ void ScriptRunner::Import(const std::string& formatName, const std::string& path
   const auto format = outlook::import::ImportFormatByName(formatName);
   if (!format) throw BadInput("import takes maildir, mbox, vcard or ical, then PATH FOLDERPATH");
   outlook::import::ImportReport report;
+  // The items the folder had before, so that the host tells of the new ones as it adds them.
+  size_t before = 0;
+  if (auto existing =
+          dynamic_pointer_cast<outlook::StandInFolder>(sim_.Outlook().FolderByPath(folderPath))) {
+    before = existing->Data()->items.size();
+  }
   try {
     // Progress goes beside the transcript, not into it: its rate differs from run to run.
     report = outlook::import::ImportInto(sim_.Outlook().World().stores, *format, path, folderPath,
@@ -426,12 +434,61 @@ void ScriptRunner::Import(const std::string& formatName, const std::string& path
   } catch (const outlook::import::ImportFormatError& e) {
     throw BadInput(std::string("import refused: ") + e.what());
   }
+  if (auto target = dynamic_pointer_cast<outlook::StandInFolder>(
+          sim_.Outlook().FolderByPath(report.folderPath))) {
+    outlook::ItemsAdded(sim_.Outlook().World(), *target->Data(), before);
+  }
   const std::string type = outlook::import::ItemTypeName(report.itemType);
   Print("imported " + std::to_string(report.read) + " " + type + " items from " + path + " into " +
         report.folderPath + (report.created ? " (a new " + type + " folder)" : ""));
   Print("skipped " + std::to_string(report.skipped.size()));
   for (const auto& skipped : report.skipped) Print("  " + skipped.what + ": " + skipped.why);
   for (const auto& note : report.notes) Print("note: " + note);
+}
+
+void ScriptRunner::ChangeItems(const std::vector<std::string>& words) {
+  auto folder = dynamic_pointer_cast<outlook::StandInFolder>(FolderAt(words[1]));
+  if (!folder) throw BadInput("there is no folder " + words[1]);
+  outlook::FolderData& data = *folder->Data();
+  outlook::StandInWorld& world = sim_.Outlook().World();
+  const auto property = [&](const std::string& name) {
+    const auto prop = outlook::PropByName(name);
+    if (!prop) throw BadInput("no item property " + name);
+    return *prop;
+  };
+  // The text as the property's kind of value: true or false, a whole number, or the text.
+  const auto value = [](outlook::Prop prop, const std::string& text) {
+    switch (outlook::PropKindOf(prop)) {
+      case outlook::PropKind::Boolean:
+        return Variant(TextEquals(text, "true") || text == "1");
+      case outlook::PropKind::Integer:
+        return Variant(Val(text));
+      case outlook::PropKind::Text:
+        break;
+    }
+    return Variant(text);
+  };
+  if (words[2] == "new" && words.size() == 4) {
+    auto item = std::make_shared<outlook::ItemData>();
+    item->Set(outlook::Prop::Subject, Variant(words[3]));
+    outlook::AddItem(world, data, item);
+    Print("added item " + std::to_string(data.items.size()) + " to " + words[1]);
+  } else if (IsNumber(words[2]) && Val(words[2]) >= 1 &&
+             static_cast<size_t>(Val(words[2])) <= data.items.size() &&
+             (words.size() == 4 || words.size() == 6)) {
+    const size_t index = static_cast<size_t>(Val(words[2])) - 1;
+    if (words[3] == "remove" && words.size() == 4) {
+      outlook::RemoveItem(world, data, index);
+    } else if (words[3] == "set" && words.size() == 6) {
+      const outlook::Prop prop = property(words[4]);
+      outlook::ChangeItem(world, data, index, prop, value(prop, words[5]));
+    } else {
+      throw BadInput("item takes FOLDERPATH N set PROPERTY VALUE, N remove, or new SUBJECT");
+    }
+  } else {
+    throw BadInput("item takes FOLDERPATH N set PROPERTY VALUE, N remove, or new SUBJECT");
+  }
+  world.Persist();
 }
 
 host::FolderPtr ScriptRunner::FolderAt(const std::string& path) {
@@ -892,6 +949,8 @@ void ScriptRunner::Execute(const Line& line) {
     TabBar()->Resize(Val(words[1]), Val(words[2]));
   } else if (command == "reg") {
     Registry(line);
+  } else if (command == "item") {
+    ChangeItems(words);
   } else if (command == "analyze") {
     std::string bar = "top";
     if (words.size() == 5 && words[3] == "--bar" && BarNumber(words[4]) >= 0) {

@@ -69,6 +69,8 @@ class ScriptRunner {
   void Click(const std::string& caption);
   void Start(const Line& line);
   void Import(const std::string& format, const std::string& path, const std::string& folderPath);
+  // `item FOLDERPATH ...`: an item added, changed or removed outside the add-in.
+  void ChangeItems(const std::vector<std::string>& words);
 
   std::shared_ptr<outlook::StandInExplorer> Active();
   std::shared_ptr<BrastowTabs> TabBar();

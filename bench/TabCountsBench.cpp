@@ -3,20 +3,27 @@
 // gets (what showing the list costs anyway), the batch count that answers all tabs in one pass,
 // and forty separate passes, one per tab (what a host without the batch call would cost). A
 // batch whose counts differ from the separate passes stops the run with an error.
+// `SearchesOfFortyTabs` is the refresh as the add-in asks for it: forty tagged background
+// searches of the stand-in's application, answered from its message loop; each repetition times
+// the direct batch right beside it, and `ratio` is searches over batch.
 //
 //   build-release/bench/tab_counts_bench
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/MessageLoop.h"
 #include "outlook/DaslBatch.h"
 #include "outlook/DaslFilter.h"
+#include "outlook/OutlookStandIn.h"
 #include "outlook/StoreModel.h"
+#include "tabbar/CountSearches.h"
 
 namespace {
 
@@ -26,41 +33,63 @@ using namespace kov::outlook;
 constexpr int kItems = 1000000;
 constexpr int kTabs = 10;
 
-const FolderData& Inbox() {
-  static const FolderData folder = [] {
-    static const char* kFirst[] = {"Anna", "Bruno", "Carla", "Daniel", "Elena", "Felix", "Greta",
-                                   "Hugo", "Ines",  "Jonas", "Karin",  "Lukas", "Maria", "Nils"};
-    static const char* kLast[] = {"Berger", "Conrad", "Dorn",   "Eckert", "Fischer", "Gruber",
-                                  "Hansen", "Jansen", "Keller", "Lorenz", "Maier",   "Novak"};
-    static const char* kWords[] = {"budget",   "meeting",  "report",   "invoice", "travel",
-                                   "release",  "contract", "review",   "launch",  "security",
-                                   "update",   "lunch",    "training", "holiday", "server",
-                                   "customer", "schedule", "sales"};
-    std::mt19937 dice(42);
-    FolderData out;
-    out.itemType = 0;
-    out.items.reserve(kItems);
-    for (int i = 0; i < kItems; ++i) {
-      const std::string first = kFirst[dice() % std::size(kFirst)];
-      const std::string last = kLast[dice() % std::size(kLast)];
-      std::string subject = (dice() % 4 == 0) ? "Re: " : "";
-      for (int w = 0; w < 4; ++w) {
-        std::string word = kWords[dice() % std::size(kWords)];
-        if (w == 0) word[0] = static_cast<char>(word[0] - 32);
-        subject += (w ? " " : "") + word;
-      }
-      auto item = std::make_shared<ItemData>();
-      item->Set(Prop::Subject, Variant(subject));
-      item->Set(Prop::SenderName, Variant(first + " " + last));
-      item->Set(Prop::SenderEmailAddress, Variant(first + "." + last + "@example.com"));
-      item->Set(Prop::UnRead, Variant(dice() % 3 == 0));
-      item->Set(Prop::FlagStatus, Variant(int32_t{dice() % 10 < 2 ? 2 : 0}));
-      item->Set(Prop::Attachments, Variant(int32_t{dice() % 5 == 0 ? 1 : 0}));
-      out.items.push_back(std::move(item));
+FolderData MakeInbox() {
+  static const char* kFirst[] = {"Anna", "Bruno", "Carla", "Daniel", "Elena", "Felix", "Greta",
+                                 "Hugo", "Ines",  "Jonas", "Karin",  "Lukas", "Maria", "Nils"};
+  static const char* kLast[] = {"Berger", "Conrad", "Dorn",   "Eckert", "Fischer", "Gruber",
+                                "Hansen", "Jansen", "Keller", "Lorenz", "Maier",   "Novak"};
+  static const char* kWords[] = {"budget",   "meeting", "report", "invoice",  "travel",   "release",
+                                 "contract", "review",  "launch", "security", "update",   "lunch",
+                                 "training", "holiday", "server", "customer", "schedule", "sales"};
+  std::mt19937 dice(42);
+  FolderData out;
+  out.itemType = 0;
+  out.items.reserve(kItems);
+  for (int i = 0; i < kItems; ++i) {
+    const std::string first = kFirst[dice() % std::size(kFirst)];
+    const std::string last = kLast[dice() % std::size(kLast)];
+    std::string subject = (dice() % 4 == 0) ? "Re: " : "";
+    for (int w = 0; w < 4; ++w) {
+      std::string word = kWords[dice() % std::size(kWords)];
+      if (w == 0) word[0] = static_cast<char>(word[0] - 32);
+      subject += (w ? " " : "") + word;
     }
-    return out;
+    auto item = std::make_shared<ItemData>();
+    item->Set(Prop::Subject, Variant(subject));
+    item->Set(Prop::SenderName, Variant(first + " " + last));
+    item->Set(Prop::SenderEmailAddress, Variant(first + "." + last + "@example.com"));
+    item->Set(Prop::UnRead, Variant(dice() % 3 == 0));
+    item->Set(Prop::FlagStatus, Variant(int32_t{dice() % 10 < 2 ? 2 : 0}));
+    item->Set(Prop::Attachments, Variant(int32_t{dice() % 5 == 0 ? 1 : 0}));
+    out.items.push_back(std::move(item));
+  }
+  return out;
+}
+
+// The host holding the folder, so that its searches run over the same items as the rest.
+outlook::OutlookStandIn& Host() {
+  static outlook::OutlookStandIn* host = [] {
+    StoreSet stores;
+    auto store = std::make_shared<StoreData>();
+    store->name = "Bench";
+    store->storeId = "STORE-BENCH";
+    store->root = std::make_shared<FolderData>();
+    store->root->name = "Bench";
+    auto inbox = std::make_shared<FolderData>();
+    *inbox = MakeInbox();
+    inbox->name = "Inbox";
+    store->root->folders.push_back(inbox);
+    stores.stores.push_back(store);
+    stores.Link();
+    return new outlook::OutlookStandIn(std::move(stores), {});
   }();
-  return folder;
+  return *host;
+}
+
+const FolderData& Inbox() {
+  static const FolderData* folder =
+      Host().World().stores.stores.front()->root->folders.front().get();
+  return *folder;
 }
 
 // Tab terms of the four bars: senders, subject words, mail domains' names, and flags.
@@ -167,9 +196,47 @@ void FortySeparatePasses(benchmark::State& state) {
   }
 }
 
+void SearchesOfFortyTabs(benchmark::State& state) {
+  using Ms = std::chrono::duration<double, std::milli>;
+  const std::vector<std::string> filters = TabFilters();
+  const std::vector<int64_t> expected = CountFilters(Inbox(), filters, "");  // columns made
+  VirtualClock clock;
+  MessageLoop loop(clock);
+  ScopedMessageLoop scoped(loop);
+  const host::FolderPtr inbox = Host().FolderByPath("\\\\Bench\\Inbox");
+  CountSearches searches(Host().Application());
+  double batchMs = 0;
+  double searchesMs = 0;
+  std::vector<int64_t> counts;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(CountFilters(Inbox(), filters, "").data());
+    const double batch = Ms(std::chrono::steady_clock::now() - start).count();
+    start = std::chrono::steady_clock::now();
+    bool done = false;
+    searches.Run(inbox, filters, [&](const std::vector<int64_t>& all) {
+      counts = all;
+      done = true;
+    });
+    while (!done) loop.DoEvents();
+    const double refresh = Ms(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(refresh / 1000);
+    batchMs += batch;
+    searchesMs += refresh;
+  }
+  if (counts != expected) {
+    state.SkipWithError("the searches count otherwise than the batch");
+    return;
+  }
+  state.counters["batch_ms"] = batchMs / static_cast<double>(state.iterations());
+  state.counters["searches_ms"] = searchesMs / static_cast<double>(state.iterations());
+  state.counters["ratio"] = searchesMs / batchMs;
+}
+
 BENCHMARK(OneCombinedPass)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BatchOfFortyTabs)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(FortySeparatePasses)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(SearchesOfFortyTabs)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 }  // namespace
 

@@ -2,10 +2,14 @@
 #pragma once
 
 #include <string>
+
+#include "base/ComError.h"
 #include "base/Ref.h"
 
+#include "host/Event.h"
 #include "host/Explorer.h"
 #include "host/NameSpace.h"
+#include "host/Search.h"
 
 namespace kov::host {
 
@@ -33,6 +37,24 @@ class Application : public ComObject {
   // Null when no window is open.
   virtual ExplorerPtr ActiveExplorer() const = 0;
   virtual Ref<host::COMAddIns> COMAddIns() const = 0;
+
+  // Starts a search of the items of the folders in `scope` ("'\\Store\Folder'": folder paths
+  // in single quotes, separated by commas) that match `filter` (a DASL condition without
+  // "@SQL="), and returns at once: the search runs in the background and the host raises
+  // AdvancedSearchComplete(search) later, from its message loop, never inside this call. The
+  // host runs at most 100 searches at a time. Raises for a scope it does not know and for a
+  // filter it cannot read; a host without the call raises 438.
+  virtual Ref<host::Search> AdvancedSearch(const std::string& scope, const std::string& filter,
+                                           bool searchSubFolders, const std::string& tag) {
+    (void)scope;
+    (void)filter;
+    (void)searchSubFolders;
+    (void)tag;
+    throw ComError(438, "Outlook", "Object doesn't support this property or method");
+  }
+
+  Event<SearchPtr> AdvancedSearchComplete;
+  Event<SearchPtr> AdvancedSearchStopped;
 };
 
 using ApplicationPtr = Ref<Application>;

@@ -1,5 +1,6 @@
 // Outlook items as the add-in reads them: the subject, the contacts linked to an item, and any
-// property by its object-model name (ItemProperties.Item(name).Value).
+// property by its object-model name (ItemProperties.Item(name).Value); a folder's items and the
+// events that tell of their changes.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "base/ComError.h"
 #include "base/Variant.h"
 #include "host/ComObject.h"
+#include "host/Event.h"
 
 namespace kov::host {
 
@@ -46,16 +48,11 @@ class Items : public ComObject {
   virtual ItemPtr Item(int32_t index) const = 0;
   // Every item once, in the folder's order.
   virtual std::vector<ItemPtr> All() const = 0;
-  // Counts of many DASL filters at once: for each filter, the number of items that match it and
-  // `common` ("" restricts nothing), in the order given. A filter the host cannot read counts
-  // -1; an unreadable `common` raises. A host without the call raises error 438, and a caller
-  // that must still count restricts once per filter instead.
-  virtual std::vector<int64_t> CountRestricted(const std::vector<std::string>& filters,
-                                               const std::string& common) const {
-    (void)filters;
-    (void)common;
-    throw ComError(438, "Outlook", "Object doesn't support this property or method");
-  }
+  // Raised by the host while something holds this collection: an item was added to the
+  // folder, changed, or removed from it. Many changes at once may raise fewer events.
+  Event<ItemPtr> ItemAdd;
+  Event<ItemPtr> ItemChange;
+  Event<> ItemRemove;
 };
 
 }  // namespace kov::host

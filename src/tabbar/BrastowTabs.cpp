@@ -1,6 +1,7 @@
 #include "tabbar/BrastowTabs.h"
 
 #include <cmath>
+#include <optional>
 #include <pugixml.hpp>
 
 #include "base/ComError.h"
@@ -12,11 +13,15 @@
 #include "explorer/mdlShare.h"
 #include "model/FolderCommonSettings.h"
 #include "options/frmOptions.h"
+#include "tabbar/CountSearches.h"
 
 namespace kov {
 namespace {
 
 void Yield() { MessageLoop::Current().DoEvents(); }
+
+// How many turns of the message loop a caller that needs the counts at once waits for them.
+constexpr int kMostWaitTurns = 100000;
 
 // Rounding as the control's arithmetic does it: to the nearest, halves to even.
 double Round(double value) { return std::nearbyint(value); }
@@ -72,6 +77,12 @@ BrastowTabs::BrastowTabs() {
   tmrChageView_.SetEnabled(false);
   tmrChageView_.OnTimer =
       Guarded("BrastowTabs.tmrChageView_Timer", [this](int32_t) { tmrChageView_Timer(); });
+  tmrItemsChanged_.SetInterval(kItemsChangedDelayMs);
+  tmrItemsChanged_.SetEnabled(false);
+  tmrItemsChanged_.OnTimer = Guarded("BrastowTabs.tmrItemsChanged_Timer", [this](int32_t) {
+    tmrItemsChanged_.SetEnabled(false);
+    ShowCounts();
+  });
   BuildMenu();
 
   int step = 0;
@@ -95,7 +106,15 @@ BrastowTabs::BrastowTabs() {
   }
 }
 
-BrastowTabs::~BrastowTabs() { tmrChageView_.OnTimer = nullptr; }
+BrastowTabs::~BrastowTabs() {
+  tmrChageView_.OnTimer = nullptr;
+  tmrItemsChanged_.OnTimer = nullptr;
+  try {
+    StopWatchingItems();
+  } catch (...) {
+    // The host's collection is going away as well.
+  }
+}
 
 void BrastowTabs::PageLoaded(const Ref<host::HtmlDocument>& parent) try {
   ProcessState& g = G();
@@ -116,6 +135,7 @@ void BrastowTabs::PageLoaded(const Ref<host::HtmlDocument>& parent) try {
     Yield();
     LayoutBars();
     SetHTML();
+    WatchItems();
     step = 5;
     mvarLoaded_ = true;
     mvarExplorerKey_ = g.ActiveExplorerKey;
@@ -129,6 +149,8 @@ void BrastowTabs::PageLoaded(const Ref<host::HtmlDocument>& parent) try {
 }
 
 void BrastowTabs::PageUnloaded() try {
+  StopWatchingItems();
+  counter_.reset();
   mvarFolderTabs_.reset();
   mvarViewCtl_.reset();
   mvarDocument_.reset();
@@ -274,6 +296,11 @@ void BrastowTabs::RefreshTabs() {
   } catch (...) {
     HandleError(G().gobjLib.get(), "BrastowTabs.RefreshTabs");
     return;
+  }
+  try {
+    WatchItems();
+  } catch (...) {
+    HandleError(G().gobjLib.get(), "BrastowTabs.RefreshTabs");
   }
   PrepareTabs();
   LayoutBars();
@@ -596,7 +623,7 @@ std::string BrastowTabs::BaseCaption(int16_t position, int32_t index) const {
   return bar->tabs->Item(index - Offset(*bar)).TabCaption;
 }
 
-std::array<std::vector<int64_t>, 4> BrastowTabs::TabCounts() {
+BrastowTabs::CountRequest BrastowTabs::TabCountFilters() {
   auto joined = [](const std::vector<std::string>& terms) {
     std::string text;
     for (const auto& term : terms) text += (text.empty() ? "(" : " AND (") + term + ")";
@@ -604,12 +631,10 @@ std::array<std::vector<int64_t>, 4> BrastowTabs::TabCounts() {
   };
   // What each visible bar's selection adds to the filter.
   std::array<std::string, 4> chosen;
-  bool switchesViews = false;
   for (int16_t i = 0; i < 4; ++i) {
     forms::TabStrip& strip = GetTabStrip(i);
     const CTabPtr& bar = mvarBars_[static_cast<size_t>(i)];
     if (!strip.Visible || !bar) continue;
-    switchesViews = switchesViews || bar->Views();
     if (auto* selected = strip.SelectedItem())
       chosen[static_cast<size_t>(i)] = TabTerm(i, selected->Index());
   }
@@ -617,9 +642,8 @@ std::array<std::vector<int64_t>, 4> BrastowTabs::TabCounts() {
   if (own == Trim(kFolderFilterGuard)) own.clear();
 
   // Every tab of a views bar shows another view, with that view's own filter in place of the
-  // current one; then the own part is a term of each filter rather than common to all.
-  std::vector<std::string> filters;
-  std::array<std::vector<int64_t>, 4> counts;
+  // current one; every other tab keeps the current view's own filter.
+  CountRequest request;
   for (int16_t i = 0; i < 4; ++i) {
     forms::TabStrip& strip = GetTabStrip(i);
     const CTabPtr& bar = mvarBars_[static_cast<size_t>(i)];
@@ -631,32 +655,46 @@ std::array<std::vector<int64_t>, 4> BrastowTabs::TabCounts() {
     }
     for (int32_t k = 1; k <= strip.Tabs().Count(); ++k) {
       std::vector<std::string> terms;
-      if (!bar->Views() && switchesViews && !own.empty()) terms.push_back(own);
+      if (!bar->Views() && !own.empty()) terms.push_back(own);
       std::string term;
       try {
         term = TabOwnFilter(i, k);
       } catch (...) {
         // A view the folder does not have is not switched to: the current one stays.
-        term = own;
+        term = bar->Views() ? own : "";
       }
       if (!term.empty()) terms.push_back(term);
       terms.insert(terms.end(), others.begin(), others.end());
-      filters.push_back(joined(terms));
+      request.filters.push_back(joined(terms));
     }
+    request.tabs[static_cast<size_t>(i)] = static_cast<size_t>(strip.Tabs().Count());
   }
-  // Hosts without the batch call would be asked once per tab here instead (a restriction of the
-  // folder's items per filter); the stand-in and the hosts we run on answer in one pass.
-  const std::vector<int64_t> all =
-      mvarFolderTabs_->Folder()->Items()->CountRestricted(filters, switchesViews ? "" : own);
+  return request;
+}
+
+std::array<std::vector<int64_t>, 4> BrastowTabs::CountsPerBar(const CountRequest& request,
+                                                              const std::vector<int64_t>& all) {
+  std::array<std::vector<int64_t>, 4> counts;
   size_t next = 0;
-  for (int16_t i = 0; i < 4; ++i) {
-    forms::TabStrip& strip = GetTabStrip(i);
-    if (!strip.Visible || !mvarBars_[static_cast<size_t>(i)]) continue;
-    for (int32_t k = 1; k <= strip.Tabs().Count() && next < all.size(); ++k) {
-      counts[static_cast<size_t>(i)].push_back(all[next++]);
+  for (size_t i = 0; i < 4; ++i) {
+    for (size_t k = 0; k < request.tabs[i] && next < all.size(); ++k) {
+      counts[i].push_back(all[next++]);
     }
   }
   return counts;
+}
+
+std::array<std::vector<int64_t>, 4> BrastowTabs::TabCounts() {
+  const CountRequest request = TabCountFilters();
+  // The host answers in the background: its message loop runs until the last count is in, as
+  // it runs while the add-in waits anywhere else.
+  CountSearches searches(G().gobjOLApp);
+  std::optional<std::vector<int64_t>> all;
+  searches.Run(mvarFolderTabs_->Folder(), request.filters,
+               [&all](const std::vector<int64_t>& counts) { all = counts; });
+  for (int turn = 0; !all && turn < kMostWaitTurns; ++turn) Yield();
+  if (!all) throw ComError(vbObjectError + 1, "Kovelin", "The item counts did not arrive");
+  return CountsPerBar(request, *all);
 }
 
 void BrastowTabs::ShowCounts() {
@@ -666,8 +704,26 @@ void BrastowTabs::ShowCounts() {
     // they were without the option.
     if (!show && !countsShown_) return;
     countsShown_ = show;
-    std::array<std::vector<int64_t>, 4> counts;
-    if (show && mvarViewCtl_) counts = TabCounts();
+    if (!show || !mvarViewCtl_) {
+      if (counter_) counter_->Cancel();
+      PutCounts({});
+      return;
+    }
+    // The captions keep what they show until the new counts are in; a click meanwhile stops
+    // the searches this one started.
+    if (!counter_) counter_ = std::make_unique<CountSearches>(G().gobjOLApp);
+    const CountRequest request = TabCountFilters();
+    counter_->Run(mvarFolderTabs_->Folder(), request.filters,
+                  [this, request](const std::vector<int64_t>& all) {
+                    PutCounts(CountsPerBar(request, all));
+                  });
+  } catch (...) {
+    HandleError(G().gobjLib.get(), "BrastowTabs.ShowCounts");
+  }
+}
+
+void BrastowTabs::PutCounts(const std::array<std::vector<int64_t>, 4>& counts) {
+  try {
     bool changed = false;
     for (int16_t i = 0; i < 4; ++i) {
       forms::TabStrip& strip = GetTabStrip(i);
@@ -693,6 +749,29 @@ void BrastowTabs::ShowCounts() {
   } catch (...) {
     HandleError(G().gobjLib.get(), "BrastowTabs.ShowCounts");
   }
+}
+
+void BrastowTabs::WatchItems() {
+  StopWatchingItems();
+  if (!mvarFolderTabs_) return;
+  watched_ = mvarFolderTabs_->Folder()->Items();
+  // Many changes come at once (mail arriving, a move of many items): the counts are asked for
+  // once after the last of them.
+  const auto changed = [this] {
+    if (!tmrItemsChanged_.Enabled()) tmrItemsChanged_.SetEnabled(true);
+  };
+  itemAdd_ = watched_->ItemAdd.Connect([changed](const host::ItemPtr&) { changed(); });
+  itemChange_ = watched_->ItemChange.Connect([changed](const host::ItemPtr&) { changed(); });
+  itemRemove_ = watched_->ItemRemove.Connect(changed);
+}
+
+void BrastowTabs::StopWatchingItems() {
+  tmrItemsChanged_.SetEnabled(false);
+  if (!watched_) return;
+  watched_->ItemAdd.Disconnect(itemAdd_);
+  watched_->ItemChange.Disconnect(itemChange_);
+  watched_->ItemRemove.Disconnect(itemRemove_);
+  watched_.reset();
 }
 
 void BrastowTabs::tmrChageView_Timer() {

@@ -20,6 +20,8 @@
 
 namespace kov {
 
+class CountSearches;
+
 // The completed-tasks clause: the task status (in the task property set) equals 2.
 inline constexpr const char* kCompletedTasksClause =
     "(\"http://schemas.microsoft.com/mapi/id/{00062003-0000-0000-C000-000000000046}/81010003\" = "
@@ -86,8 +88,18 @@ class BrastowTabs : public host::ComObject,
   virtual std::string TabOwnFilter(int16_t position, int32_t index);
   // For every visible strip, per tab, the number of items the view would show with that tab
   // selected and the other bars as they are (-1 for a tab whose filter the host cannot read);
-  // empty for a hidden strip. One call of the host counts all of them. Raises on failure.
+  // empty for a hidden strip. The host's searches count them, one per tab; this waits for
+  // them, letting the message loop run. Raises on failure.
   virtual std::array<std::vector<int64_t>, 4> TabCounts();
+  // What the bars' counts ask of the host: one filter per tab of every visible strip, in strip
+  // order, and how many tabs each strip has.
+  struct CountRequest {
+    std::vector<std::string> filters;
+    std::array<size_t, 4> tabs{};
+  };
+  CountRequest TabCountFilters();
+  // How long after a change of the folder's items the counts are asked for again.
+  static constexpr int32_t kItemsChangedDelayMs = 100;
 
   // The bar menu, keys and moving bars (pixels for the control, twips for strip mouse events).
   // The events a host raises are virtual, so that they run in the control's own module.
@@ -116,9 +128,17 @@ class BrastowTabs : public host::ComObject,
   void PrepareTab(int16_t position);
   void InicializeTabs();
   void SelectInitial(int16_t position);
-  // Puts each tab's count after its caption when the general options ask for counts, and takes
-  // them off otherwise; lays the bars out again when a caption changed.
+  // Asks the host for each tab's count when the general options ask for counts, and puts them
+  // after the captions once they are in; takes them off at once otherwise.
   void ShowCounts();
+  // Puts the counts after the captions (none for a tab without one); lays the bars out again
+  // when a caption changed.
+  void PutCounts(const std::array<std::vector<int64_t>, 4>& counts);
+  static std::array<std::vector<int64_t>, 4> CountsPerBar(const CountRequest& request,
+                                                          const std::vector<int64_t>& all);
+  // Follows the changes of the shown folder's items, so that the counts follow them too.
+  void WatchItems();
+  void StopWatchingItems();
   void tmrChageView_Timer();
   forms::TabStrip& GetTabStrip(int16_t position) { return Strip(position); }
   void BuildMenu();
@@ -136,6 +156,12 @@ class BrastowTabs : public host::ComObject,
   std::unique_ptr<forms::PictureBox> picMNU_;
   Timer tmrChageView_;
   std::string tmrChageViewTag_;
+  Timer tmrItemsChanged_;
+  std::unique_ptr<CountSearches> counter_;
+  Ref<host::Items> watched_;
+  int itemAdd_ = 0;
+  int itemChange_ = 0;
+  int itemRemove_ = 0;
 
   Ref<Ctab4> mvarFolderTabs_;
   Ctab4::Bars mvarBars_{};

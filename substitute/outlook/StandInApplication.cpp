@@ -71,7 +71,9 @@ std::shared_ptr<StandInCOMAddIn> StandInCOMAddIns::Add(const std::string& progId
 }
 
 StandInApplication::StandInApplication(WorldPtr world)
-    : world_(std::move(world)), explorers_(std::make_shared<StandInExplorers>(world_)) {}
+    : world_(std::move(world)),
+      explorers_(std::make_shared<StandInExplorers>(world_)),
+      searches_(std::make_shared<StandInSearches>(world_->stores, *this)) {}
 
 Ref<host::NameSpace> StandInApplication::GetNamespace(const std::string& type) const {
   if (!TextEquals(type, "MAPI")) throw ComError::Vb(vberr::InvalidProcedureCall, "Outlook");

@@ -9,6 +9,7 @@
 
 #include "host/Application.h"
 #include "outlook/StandInExplorer.h"
+#include "outlook/StandInSearch.h"
 #include "outlook/StandInWorld.h"
 
 namespace kov::outlook {
@@ -66,7 +67,13 @@ class StandInApplication : public host::Application {
   Ref<host::Explorers> Explorers() const override { return explorers_; }
   host::ExplorerPtr ActiveExplorer() const override { return world_->active.lock(); }
   Ref<host::COMAddIns> COMAddIns() const override { return addIns_; }
+  Ref<host::Search> AdvancedSearch(const std::string& scope, const std::string& filter,
+                                   bool searchSubFolders, const std::string& tag) override {
+    return searches_->Start(scope, filter, searchSubFolders, tag);
+  }
 
+  // The searches started and not yet answered or stopped.
+  size_t RunningSearches() const { return searches_->Running(); }
   const std::shared_ptr<StandInExplorers>& ExplorerList() const { return explorers_; }
   const std::shared_ptr<StandInCOMAddIns>& AddIns() const { return addIns_; }
 
@@ -74,6 +81,7 @@ class StandInApplication : public host::Application {
   WorldPtr world_;
   std::shared_ptr<StandInExplorers> explorers_;
   std::shared_ptr<StandInCOMAddIns> addIns_ = std::make_shared<StandInCOMAddIns>();
+  std::shared_ptr<StandInSearches> searches_;
 };
 
 }  // namespace kov::outlook

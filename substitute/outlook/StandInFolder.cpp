@@ -5,8 +5,6 @@
 
 #include "base/ComError.h"
 #include "base/Text.h"
-#include "outlook/DaslBatch.h"
-#include "outlook/DaslFilter.h"
 #include "outlook/StandInApplication.h"
 
 namespace kov::outlook {
@@ -47,16 +45,6 @@ std::vector<host::ItemPtr> StandInItems::All() const {
     items.push_back(std::make_shared<StandInItem>(item, folder_->itemType));
   }
   return items;
-}
-
-std::vector<int64_t> StandInItems::CountRestricted(const std::vector<std::string>& filters,
-                                                   const std::string& common) const {
-  try {
-    return CountFilters(*folder_, filters, common);
-  } catch (const DaslError& e) {
-    throw ComError(static_cast<int32_t>(0x80020009), "Outlook",
-                   std::string("The filter is not valid: ") + e.what());
-  }
 }
 
 // ---- views ----
@@ -197,7 +185,11 @@ Ref<host::Folders> StandInFolder::Folders() const {
 }
 
 Ref<host::Items> StandInFolder::Items() const {
-  return std::make_shared<StandInItems>(world_, data_);
+  auto items = std::make_shared<StandInItems>(world_, data_);
+  auto& held = world_->heldItems[data_];
+  std::erase_if(held, [](const auto& weak) { return weak.expired(); });
+  held.push_back(items);
+  return items;
 }
 
 Ref<host::Views> StandInFolder::Views() const {

@@ -34,8 +34,6 @@ class StandInItems : public host::Items {
   int32_t Count() const override { return static_cast<int32_t>(folder_->items.size()); }
   host::ItemPtr Item(int32_t index) const override;
   std::vector<host::ItemPtr> All() const override;
-  std::vector<int64_t> CountRestricted(const std::vector<std::string>& filters,
-                                       const std::string& common) const override;
 
  private:
   WorldPtr world_;

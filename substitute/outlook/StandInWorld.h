@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -17,6 +18,7 @@ namespace kov::outlook {
 class StandInExplorer;
 class StandInNameSpace;
 class StandInApplication;
+class StandInItems;
 
 struct StandInWorld {
   StoreSet stores;
@@ -42,6 +44,9 @@ struct StandInWorld {
   std::shared_ptr<StandInNameSpace> nameSpace;
   std::vector<std::shared_ptr<StandInExplorer>> explorers;
   std::weak_ptr<StandInExplorer> active;
+  // Every collection of a folder's items handed out, while someone holds it: the folder's item
+  // events are raised on each, as the host raises them on every Items object kept.
+  std::map<const FolderData*, std::vector<std::weak_ptr<StandInItems>>> heldItems;
 
   bool Is2003() const { return version != "10.0"; }
   // Writes the stores to the store file, when there is one.

@@ -693,6 +693,36 @@ TEST_F(ServeSessionTest, EachFolderTypeShowsTheColumnsOfItsKind) {
   }
 }
 
+// The counts on the tabs arrive after the host's searches, and follow an item added to the shown
+// folder, without a further action of the page.
+TEST_F(ServeSessionTest, TabCountsArriveAndFollowTheFoldersItemsWithoutAnAction) {
+  const std::string projects = "\\\\Personal Folders\\Projects";
+  const auto act = [&](const std::string& command, const std::vector<std::string>& args) {
+    return Act(json{{"command", command}, {"args", args}}.dump()).first;
+  };
+  const auto answering = [](const json& s) { return s["answering"].is_string(); };
+  const auto topAll = [](const json& s) {
+    const json& strips = s["tabs"]["strips"];
+    if (!strips.is_array() || strips.empty() || strips[0]["tabs"].empty()) return std::string();
+    return strips[0]["tabs"][0].value("caption", "");
+  };
+  StateWhere([](const json& s) { return s.value("running", false); });
+  act("enter", {projects});
+  StateWhere(answering);
+  ASSERT_EQ(act("answer", {"Kovelin Organizer - Activation", "No"}), 200);
+  ASSERT_EQ(act("click", {"Tab&s"}), 200);
+  StateWhere(answering);
+  ASSERT_EQ(act("answer", {"Kovelin Organizer - Folder Wizard (Projects)", "Cancel"}), 200);
+  ASSERT_EQ(act("options", {}), 200);
+  StateWhere(answering);
+  ASSERT_EQ(act("type", {"Kovelin Organizer Options", "chkTabCounts", "1"}), 200);
+  ASSERT_EQ(act("answer", {"Kovelin Organizer Options", "OK"}), 200);
+  EXPECT_EQ(topAll(StateWhere([&](const json& s) { return topAll(s) == "All (40)"; })), "All (40)");
+  // Mail arrives: the page's state shows the new count with no further action.
+  ASSERT_EQ(act("item", {projects, "new", "Budget"}), 200);
+  EXPECT_EQ(topAll(StateWhere([&](const json& s) { return topAll(s) == "All (41)"; })), "All (41)");
+}
+
 TEST_F(ServeSessionTest, TheCommandBarsNameTheirFacesAndThePageIsServedThem) {
   const json state = StateWhere([](const json& s) { return s.value("running", false); });
   std::set<std::string> names;

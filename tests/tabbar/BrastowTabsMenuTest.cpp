@@ -200,16 +200,19 @@ TEST_F(BrastowTabsMenuTest, WithCountsShownRenameAndDeleteWorkOnTheStoredCaption
   Open("100100110000", {{{"Anna", kFrom + "'%anna%'"}, {"Bruno", kFrom + "'%bruno%'"}}});
   SetFolderValue("TabCounts", "1");
   Click(0, 2);
+  loop_.DoEvents();  // the host's searches complete
   EXPECT_EQ(Strip(0), "All (5) | *Anna (2) | Bruno (1)");
   MenuAt(0, 2);
   user_.Answer("Kovelin Organizer - Rename Tab", "OK");  // the text box holds the caption
   Pick("&Rename...");
+  loop_.DoEvents();
   EXPECT_NE(transcript_.find("txtNewCaption: \"Anna\"\n"), std::string::npos) << transcript_;
   EXPECT_EQ(GetMySettings(Folder("\\\\Mailbox\\Inbox"), 0)->tabs->Item(1).TabCaption, "Anna");
   EXPECT_EQ(Strip(0), "All (5) | *Anna (2) | Bruno (1)");
   MenuAt(0, 3);
   user_.Answer("Kovelin Organizer - Delete Tab", "Yes");
   Pick("&Delete...");
+  loop_.DoEvents();
   EXPECT_EQ(transcript_.find("Bruno (1)"), std::string::npos) << transcript_;
   EXPECT_EQ(Strip(0), "*All (5) | Anna (2)");
   EXPECT_FALSE(user_.Failure().has_value()) << *user_.Failure();

@@ -27,6 +27,7 @@ class TabCountsTest : public TabBarSession {
     const int32_t selected = Tabs()->Strip(0).SelectedItem()->Index();
     Click(0, selected == 1 ? 2 : 1);
     Click(0, selected);
+    loop_.DoEvents();  // the host's searches complete
   }
   // For every tab: select it, count what the view shows, and put the bar's selection back.
   void ExpectCountsOfWhatEachTabShows() {
@@ -94,12 +95,14 @@ TEST_F(TabCountsTest, CaptionsShowCountsOnlyWhenAskedAndNeverStoreThem) {
   EXPECT_GT(Tabs()->Strip(0).Tabs().Item(2).Width(), plainWidth);  // laid out as shown
   // The counts follow the selection of the other bars.
   Click(0, 2);  // Anna
+  loop_.DoEvents();
   EXPECT_EQ(Strip(1), "All (2) | *Contoso (1) | Attached (1)");
   const auto stored = GetMySettings(Folder("\\\\Mailbox\\Inbox"), 0);
   EXPECT_EQ(stored->tabs->Item(1).TabCaption, "Anna");
 
   // A selected tab the host cannot read leaves every other tab without a count, not a wrong one.
   Click(3, 3);
+  loop_.DoEvents();
   EXPECT_EQ(Strip(1), "All | *Contoso | Attached");
   Click(3, 1);
 

@@ -119,8 +119,8 @@ TEST_F(DispatchHostWine, ErrorsArriveAsComErrorsAndNothingAsNull) {
       {"empty selection", [&] { app->ActiveExplorer()->Selection()->Item(1); }, 5},
       {"member the host lacks",
        [&] { app->ActiveExplorer()->CurrentFolder()->Views()->Item(1)->Save(); }, 438},
-      {"counts from a host without the call",
-       [&] { app->ActiveExplorer()->CurrentFolder()->Items()->CountRestricted({"a"}, ""); }, 438},
+      {"a search from a host without the call",
+       [&] { app->AdvancedSearch("'\\\\Personal Folders\\Inbox'", "a", false, "t"); }, 438},
   };
   for (const auto& c : cases) {
     try {
@@ -135,26 +135,29 @@ TEST_F(DispatchHostWine, ErrorsArriveAsComErrorsAndNothingAsNull) {
   EXPECT_FALSE(app->ActiveExplorer());  // no window open
 }
 
-TEST_F(DispatchHostWine, TabCountsGoToTheHostAsOneCallWithAnArrayOfFilters) {
-  const Dispatch items = FakeMailHost::Prop(fake.Folder("Inbox"), "items").AsObject();
+TEST_F(DispatchHostWine, ASearchGoesToTheHostWithItsFourArgumentsAndIsStoppedThere) {
   auto seen = std::make_shared<std::vector<std::string>>();
-  FakeAutomation::Of(items).methods["countrestricted"] = [seen](auto& args) {
-    for (const AutoValue& filter : args.at(0).AsArray())
-      seen->push_back(filter.AsVariant().ToString());
-    seen->push_back("common: " + args.at(1).AsVariant().ToString());
-    return AutoValue(std::vector<AutoValue>{AutoValue(3), AutoValue(-1)});
+  const Dispatch results = FakeAutomation::Make();
+  FakeAutomation::Of(results).properties["count"] = 3;
+  const Dispatch search = FakeAutomation::Make();
+  FakeAutomation::Of(search).properties["tag"] = "Kovelin.Count.1.1.0";
+  FakeAutomation::Of(search).properties["results"] = results;
+  FakeAutomation::Of(search).methods["stop"] = [seen](auto&) {
+    seen->push_back("stop");
+    return AutoValue();
   };
-  auto inbox = kov::win32::FolderOver(fake.Folder("Inbox"));
-  EXPECT_EQ(inbox->Items()->CountRestricted({"\"urn:x\" = 1", "bad"}, "\"urn:y\" = 0"),
-            (std::vector<int64_t>{3, -1}));
-  EXPECT_EQ(*seen, (std::vector<std::string>{"\"urn:x\" = 1", "bad", "common: \"urn:y\" = 0"}));
-  // An answer of another length is not a count per filter.
-  try {
-    inbox->Items()->CountRestricted({"a", "b", "c"}, "");
-    ADD_FAILURE() << "three filters, two counts";
-  } catch (const ComError& e) {
-    EXPECT_EQ(e.Number(), 13);
-  }
+  FakeAutomation::Of(fake.application).methods["advancedsearch"] = [seen, search](auto& args) {
+    for (const AutoValue& arg : args) seen->push_back(arg.AsVariant().ToString());
+    return AutoValue(search);
+  };
+  auto app = kov::win32::ApplicationOver(fake.application);
+  auto started = app->AdvancedSearch("'\\\\Personal Folders\\Inbox'", "\"urn:x\" = 1", false,
+                                     "Kovelin.Count.1.1.0");
+  EXPECT_EQ(started->Tag(), "Kovelin.Count.1.1.0");
+  EXPECT_EQ(started->Results()->Count(), 3);
+  started->Stop();
+  EXPECT_EQ(*seen, (std::vector<std::string>{"'\\\\Personal Folders\\Inbox'", "\"urn:x\" = 1",
+                                             "False", "Kovelin.Count.1.1.0", "stop"}));
 }
 
 TEST_F(DispatchHostWine, TheAddInsPublishedObjectReachesTheHostThroughItsFace) {

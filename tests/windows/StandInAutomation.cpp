@@ -41,6 +41,11 @@ constexpr DISPID kNewExplorer = 0xF201;
 constexpr DISPID kOptionsPagesAdd = 0xF305;
 constexpr DISPID kClick = 0xF401;
 constexpr DISPID kOnUpdate = 0xF501;
+constexpr DISPID kAdvancedSearchComplete = 0xF0FA;
+constexpr DISPID kAdvancedSearchStopped = 0xF0FB;
+constexpr DISPID kItemAdd = 0xF601;
+constexpr DISPID kItemChange = 0xF602;
+constexpr DISPID kItemRemove = 0xF603;
 
 const Variant& Arg(const Args& args, size_t index) {
   if (index >= args.size()) throw ComError::Vb(vberr::InvalidProcedureCall, "Outlook");
@@ -182,8 +187,29 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
 
   if (auto app = dynamic_cast<const host::Application*>(raw)) {
     auto* a = const_cast<host::Application*>(app);
-    Dispatch made = FakeAutomation::Make();
+    Dispatch made = FakeAutomation::Make(
+        {{L"AdvancedSearchComplete", kAdvancedSearchComplete, {L"SearchObject"}},
+         {L"AdvancedSearchStopped", kAdvancedSearchStopped, {L"SearchObject"}}});
     auto& f = FakeAutomation::Of(made);
+    // AdvancedSearch(Scope, Filter, SearchSubFolders, Tag): the last three may be left out.
+    f.methods["advancedsearch"] = [a, face](Args& args) {
+      const auto given = [&args](size_t i) {
+        return i < args.size() && args[i].GetKind() != AutoValue::Kind::Missing;
+      };
+      return AutoValue(face(a->AdvancedSearch(TextArg(args, 0), given(1) ? TextArg(args, 1) : "",
+                                              given(2) && win32::AsBool(args[2]),
+                                              given(3) ? TextArg(args, 3) : "")));
+    };
+    const int complete = a->AdvancedSearchComplete.Connect([&f, face](const host::SearchPtr& s) {
+      FireObjects(f, kAdvancedSearchComplete, {face(s)});
+    });
+    const int stopped = a->AdvancedSearchStopped.Connect([&f, face](const host::SearchPtr& s) {
+      FireObjects(f, kAdvancedSearchStopped, {face(s)});
+    });
+    disconnects_.push_back([a, complete, stopped] {
+      a->AdvancedSearchComplete.Disconnect(complete);
+      a->AdvancedSearchStopped.Disconnect(stopped);
+    });
     ReadOnly(f, "version", [a] { return a->Version(); });
     ReadOnly(f, "explorers", [a, face] { return face(a->Explorers()); });
     ReadOnly(f, "activeexplorer", [a, face] { return face(a->ActiveExplorer()); });
@@ -326,20 +352,44 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
   }
 
   if (auto items = dynamic_cast<const host::Items*>(raw)) {
-    Dispatch made = FakeAutomation::Make();
+    auto* i = const_cast<host::Items*>(items);
+    Dispatch made = FakeAutomation::Make({{L"ItemAdd", kItemAdd, {L"Item"}},
+                                          {L"ItemChange", kItemChange, {L"Item"}},
+                                          {L"ItemRemove", kItemRemove, {}}});
     auto& f = FakeAutomation::Of(made);
     CollectionOf(f, items, face);
-    f.methods["countrestricted"] = [items](Args& args) {
-      std::vector<std::string> filters;
-      for (const AutoValue& filter : args.at(0).AsArray())
-        filters.push_back(filter.AsVariant().ToString());
-      std::vector<AutoValue> counts;
-      for (const int64_t count : items->CountRestricted(filters, TextArg(args, 1))) {
-        counts.emplace_back(
-            static_cast<int32_t>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max())));
-      }
-      return AutoValue(std::move(counts));
+    const int add = i->ItemAdd.Connect(
+        [&f, face](const host::ItemPtr& item) { FireObjects(f, kItemAdd, {face(item)}); });
+    const int change = i->ItemChange.Connect(
+        [&f, face](const host::ItemPtr& item) { FireObjects(f, kItemChange, {face(item)}); });
+    const int remove = i->ItemRemove.Connect([&f] { f.Fire(kItemRemove, nullptr, 0); });
+    disconnects_.push_back([i, add, change, remove] {
+      i->ItemAdd.Disconnect(add);
+      i->ItemChange.Disconnect(change);
+      i->ItemRemove.Disconnect(remove);
+    });
+    return made;
+  }
+
+  if (auto search = dynamic_cast<const host::Search*>(raw)) {
+    auto* s = const_cast<host::Search*>(search);
+    Dispatch made = FakeAutomation::Make();
+    auto& f = FakeAutomation::Of(made);
+    ReadOnly(f, "tag", [s] { return s->Tag(); });
+    ReadOnly(f, "filter", [s] { return s->Filter(); });
+    ReadOnly(f, "scope", [s] { return s->Scope(); });
+    ReadOnly(f, "searchsubfolders", [s] { return Variant(s->SearchSubFolders()); });
+    ReadOnly(f, "results", [s, face] { return face(s->Results()); });
+    f.methods["stop"] = [s](Args&) {
+      s->Stop();
+      return AutoValue();
     };
+    return made;
+  }
+
+  if (auto results = dynamic_cast<const host::Results*>(raw)) {
+    Dispatch made = FakeAutomation::Make();
+    ReadOnly(FakeAutomation::Of(made), "count", [results] { return results->Count(); });
     return made;
   }
 

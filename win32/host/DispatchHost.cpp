@@ -123,22 +123,30 @@ class Item final : public host::Item, public HostObject {
 
 class Items final : public host::Items, public HostObject {
  public:
-  using HostObject::HostObject;
+  explicit Items(Dispatch object) : HostObject(std::move(object)) {
+    sink_.On("ItemAdd", [this](std::vector<AutoValue>& args) {
+      if (!args.empty()) ItemAdd.Raise(host::ItemPtr(Wrap<win32::Item>(ObjectOf(args[0]))));
+    });
+    sink_.On("ItemChange", [this](std::vector<AutoValue>& args) {
+      if (!args.empty()) ItemChange.Raise(host::ItemPtr(Wrap<win32::Item>(ObjectOf(args[0]))));
+    });
+    sink_.On("ItemRemove", [this](std::vector<AutoValue>&) { ItemRemove.Raise(); });
+    try {
+      sink_.Connect(object_);
+    } catch (const ComError&) {
+      // A collection that sources no events: its changes go unseen until the next refresh.
+    }
+  }
   int32_t Count() const override { return AsLong(object_.Call("Count")); }
   host::ItemPtr Item(int32_t index) const override {
     return host::ItemPtr(Wrap<win32::Item>(ObjectOf(object_.Call("Item", {index}))));
   }
   std::vector<host::ItemPtr> All() const override { return EachOf<host::ItemPtr>(*this); }
-  // A host without the call answers 438 from its dispatch, as the interface promises.
-  std::vector<int64_t> CountRestricted(const std::vector<std::string>& filters,
-                                       const std::string& common) const override {
-    const AutoValue counts = object_.Call(
-        "CountRestricted", {std::vector<AutoValue>(filters.begin(), filters.end()), common});
-    std::vector<int64_t> all;
-    for (const AutoValue& count : counts.AsArray()) all.push_back(AsLong(count));
-    if (all.size() != filters.size()) throw ComError::Vb(vberr::TypeMismatch);
-    return all;
-  }
+
+  void Made(std::weak_ptr<const void> self) override { sink_.HoldWhileRaising(std::move(self)); }
+
+ private:
+  EventSink sink_;
 };
 
 class Selection final : public host::Selection, public HostObject {
@@ -382,9 +390,46 @@ class COMAddIns final : public host::COMAddIns, public HostObject {
   }
 };
 
-class Application final : public host::Application, public HostObject {
+// ---- the application and its searches -------------------------------------------------------
+
+class Results final : public host::Results, public HostObject {
  public:
   using HostObject::HostObject;
+  int32_t Count() const override { return AsLong(object_.Call("Count")); }
+};
+
+class Search final : public host::Search, public HostObject {
+ public:
+  using HostObject::HostObject;
+  std::string Tag() const override { return AsText(object_.Call("Tag")); }
+  std::string Filter() const override { return AsText(object_.Call("Filter")); }
+  std::string Scope() const override { return AsText(object_.Call("Scope")); }
+  bool SearchSubFolders() const override { return AsBool(object_.Call("SearchSubFolders")); }
+  Ref<host::Results> Results() const override {
+    return Ref<host::Results>(Wrap<win32::Results>(ObjectOf(object_.Call("Results"))));
+  }
+  void Stop() override { object_.Call("Stop"); }
+};
+
+host::SearchPtr SearchOver(const AutoValue& value) {
+  return host::SearchPtr(Wrap<Search>(ObjectOf(value)));
+}
+
+class Application final : public host::Application, public HostObject {
+ public:
+  explicit Application(Dispatch object) : HostObject(std::move(object)) {
+    sink_.On("AdvancedSearchComplete", [this](std::vector<AutoValue>& args) {
+      if (!args.empty()) AdvancedSearchComplete.Raise(SearchOver(args[0]));
+    });
+    sink_.On("AdvancedSearchStopped", [this](std::vector<AutoValue>& args) {
+      if (!args.empty()) AdvancedSearchStopped.Raise(SearchOver(args[0]));
+    });
+    try {
+      sink_.Connect(object_);
+    } catch (const ComError&) {
+      // Without the events no search is heard of again: the counts stay off the tabs.
+    }
+  }
   std::string Version() const override { return AsText(object_.Call("Version")); }
   Ref<host::NameSpace> GetNamespace(const std::string& type) const override {
     return Ref<host::NameSpace>(Wrap<NameSpace>(ObjectOf(object_.Call("GetNamespace", {type}))));
@@ -399,6 +444,17 @@ class Application final : public host::Application, public HostObject {
   Ref<host::COMAddIns> COMAddIns() const override {
     return Ref<host::COMAddIns>(Wrap<win32::COMAddIns>(ObjectOf(object_.Call("COMAddIns"))));
   }
+  // A host without the call answers 438 from its dispatch, as the interface promises.
+  Ref<host::Search> AdvancedSearch(const std::string& scope, const std::string& filter,
+                                   bool searchSubFolders, const std::string& tag) override {
+    return SearchOver(
+        object_.Call("AdvancedSearch", {scope, filter, Variant(searchSubFolders), tag}));
+  }
+
+  void Made(std::weak_ptr<const void> self) override { sink_.HoldWhileRaising(std::move(self)); }
+
+ private:
+  EventSink sink_;
 };
 
 // ---- the messaging library's session and the safe mail item --------------------------------
