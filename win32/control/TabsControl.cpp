@@ -11,6 +11,7 @@
 #include "win32/control/TabsInput.h"
 #include "win32/control/TabsPainter.h"
 #include "win32/control/WindowedControl.h"
+#include "win32/dialogs/CommonControls.h"
 #include "win32/dialogs/ResourcePictures.h"
 #include "win32/dialogs/ThisModule.h"
 #include "win32/host/DispatchPage.h"
@@ -269,10 +270,7 @@ bool TabsControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
 void TabsControl::OnWindowCreated() {
   input_ = std::make_unique<TabsInput>(Window());
   if (tabs_ != nullptr) input_->SetTabs(tabs_.get());
-  static const bool tipsRegistered = [] {
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};
-    return InitCommonControlsEx(&classes) != FALSE;
-  }();
+  static const bool tipsRegistered = RegisterCommonControls(ICC_BAR_CLASSES);
   (void)tipsRegistered;
   tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Window(),
