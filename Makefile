@@ -32,16 +32,18 @@ test-sanitize: deps
 
 # The portable parts and the add-in cross-built for Windows with mingw-w64, their tests run under
 # Wine. mingw-w64-tools has widl, which compiles the controls' type library; the system IDL it
-# imports comes with libwine-dev. dpkg-dev unpacks the Debian source packages this build compiles
-# itself (pugixml). The add-in is also built for 32-bit Windows, the bitness of the mail clients
-# that load it; its registration and loading tests run under Wine's 32-bit side when it is
-# installed (wine32:i386).
+# imports comes with libwine-dev. dpkg-dev unpacks the Debian source packages this build compiles itself (pugixml). What a
+# person installs is also built for 32-bit Windows, the bitness of the mail clients that load it;
+# its registration and loading tests run under Wine's 32-bit side when it is installed
+# (wine32:i386). Both builds' Kovelin.dll, LibZenquor.dll and Larkspan.exe must import nothing
+# newer than Windows XP.
 test-windows:
 	@./tools/install-deps.sh mingw-w64 mingw-w64-tools libwine-dev wine wine64 googletest dpkg-dev nlohmann-json3-dev xvfb xauth
 	cmake --preset windows
 	cmake --build --preset windows
 	cmake --preset windows32
 	cmake --build --preset windows32
+	./tools/check-xp-imports.sh build-windows/bin build-windows32/bin
 	./tests/windows/run-under-wine.sh build-windows/bin build-windows32/bin
 
 # The fuzz targets (clang's libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer), each

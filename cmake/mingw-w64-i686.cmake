@@ -1,5 +1,7 @@
 # Cross-compiles for 32-bit Windows with Debian's mingw-w64 (posix thread model): the mail
-# clients the add-in serves are 32-bit programs and load 32-bit in-process servers only.
+# clients the add-in serves are 32-bit programs and load 32-bit in-process servers only. This is
+# the build of the tests; what a person installs is built with mingw-w64-i686-win32.cmake (the
+# windows32 preset's KOVELIN_INSTALLABLE_TOOLCHAIN).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)

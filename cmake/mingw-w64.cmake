@@ -1,4 +1,6 @@
-# Cross-compiles for 64-bit Windows with Debian's mingw-w64 (posix thread model).
+# Cross-compiles for 64-bit Windows with Debian's mingw-w64 (posix thread model): the build of the
+# tests under Wine, which need std::thread. What a person installs is built with
+# mingw-w64-win32.cmake instead (the windows preset's KOVELIN_INSTALLABLE_TOOLCHAIN).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)

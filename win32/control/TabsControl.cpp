@@ -12,6 +12,8 @@
 #include "win32/control/DualControl.h"
 #include "win32/control/TabsInput.h"
 #include "win32/control/TabsPainter.h"
+#include "win32/control/WindowedControl.h"
+#include "win32/dialogs/CommonControls.h"
 #include "win32/dialogs/ResourcePictures.h"
 #include "win32/dialogs/ThisModule.h"
 #include "win32/host/DispatchPage.h"
@@ -302,10 +304,7 @@ void TabsControl::OnWindowCreated() {
   input_ = std::make_unique<TabsInput>(Window());
   feedback_ = std::make_unique<DragFeedback>(Window());
   if (tabs_ != nullptr) input_->SetTabs(tabs_.get());
-  static const bool tipsRegistered = [] {
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};
-    return InitCommonControlsEx(&classes) != FALSE;
-  }();
+  static const bool tipsRegistered = RegisterCommonControls(ICC_BAR_CLASSES);
   (void)tipsRegistered;
   tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Window(),

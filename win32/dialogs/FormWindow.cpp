@@ -10,6 +10,7 @@
 #include "forms/ListView.h"
 #include "forms/TabStrip.h"
 #include "win32/WideText.h"
+#include "win32/dialogs/CommonControls.h"
 #include "win32/dialogs/PictureSource.h"
 #include "win32/dialogs/ThisModule.h"
 
@@ -101,12 +102,9 @@ struct FormWindow::Bound {
 
 FormWindow::FormWindow(forms::Form& form, HWND owner, const PictureSource* pictures)
     : form_(form), pictures_(pictures) {
-  static const bool registered = [] {
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS |
-                                                     ICC_UPDOWN_CLASS | ICC_BAR_CLASSES |
-                                                     ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
-    return InitCommonControlsEx(&classes) != FALSE;
-  }();
+  static const bool registered =
+      RegisterCommonControls(ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_UPDOWN_CLASS |
+                             ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_STANDARD_CLASSES);
   (void)registered;
   int width = 0;
   int height = 0;
