@@ -24,7 +24,9 @@ HRESULT Guarded(F&& body) noexcept {
 class Counted {
  protected:
   Counted() { ++ServerObjects(); }
-  virtual ~Counted() { --ServerObjects(); }
+  // Abstract, so that the compiler never takes a counted object for a bare Counted when it
+  // deletes one through a base that is not the last class of its hierarchy.
+  virtual ~Counted() = 0;
   ULONG AddRefImpl() { return static_cast<ULONG>(++refs_); }
   ULONG ReleaseImpl() {
     const long left = --refs_;
@@ -35,5 +37,7 @@ class Counted {
  private:
   std::atomic<long> refs_{1};
 };
+
+inline Counted::~Counted() { --ServerObjects(); }
 
 }  // namespace kov::win32

@@ -1,7 +1,6 @@
-// The tab-bar control as the folder home page's container sees it: an ActiveX control that is
-// sited, activated in place in a window of its own inside the container's window, drawn into the
-// container's device context when asked, persisted (it keeps no properties of its own) and safe
-// for scripting and initialization.
+// The tab-bar control in the folder home page: a windowed ActiveX control (what its container
+// sees of it is WindowedControl's) that draws the add-in's tab bars and hands them the mouse and
+// the keys.
 #pragma once
 
 #include <windows.h>
