@@ -2,7 +2,9 @@
 // inside Kovelin.dll against the Outlook stand-in and adds its page when the client raises
 // OptionsPagesAdd; the client's dialog sites the page control on its tab; a person switches the
 // add-in on for the folder with a click on the page, which enables Apply; Apply stores the
-// folder's settings; OK closes. Needs a desktop: run-under-wine.sh runs it on a virtual X server.
+// folder's settings; OK closes. Opened again, the page shows what was stored, and a change
+// cancelled with Esc stores nothing. Needs a desktop: run-under-wine.sh runs it on a virtual X
+// server.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -57,13 +59,41 @@ bool AwaitEnabled(HWND window, bool enabled) {
   return false;
 }
 
-// A person's left click in the middle of a window, as the mouse delivers it.
+// A person's left click in the middle of a window, as the mouse delivers it. The pointer is
+// moved there first: a button follows the pointer while it holds the mouse, and a pointer left
+// elsewhere would take the press back.
 void ClickWithMouse(HWND window) {
   RECT area{};
   GetClientRect(window, &area);
-  const LPARAM at = MAKELPARAM(area.right / 2, area.bottom / 2);
+  POINT middle{area.right / 2, area.bottom / 2};
+  POINT onScreen = middle;
+  ClientToScreen(window, &onScreen);
+  SetCursorPos(onScreen.x, onScreen.y);
+  const LPARAM at = MAKELPARAM(middle.x, middle.y);
   PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
   PostMessageW(window, WM_LBUTTONUP, 0, at);
+}
+
+// A key pressed and let go at the window that has the keyboard focus in `dialog`'s thread, as the
+// keyboard delivers it through that thread's message loop; the name of the page's control that
+// has the focus afterwards.
+std::string PressKeyAtFocus(HWND dialog, WPARAM key) {
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  const DWORD id = GetWindowThreadProcessId(dialog, nullptr);
+  if (!GetGUIThreadInfo(id, &thread) || thread.hwndFocus == nullptr) return "";
+  PostMessageW(thread.hwndFocus, WM_KEYDOWN, key, 1);
+  PostMessageW(thread.hwndFocus, WM_KEYUP, key, (1u << 30) | (1u << 31) | 1);
+  for (int waited = 0; waited <= 2000; waited += 50) {
+    GUITHREADINFO after{};
+    after.cbSize = sizeof after;
+    if (!IsWindow(dialog)) return "";
+    if (GetGUIThreadInfo(id, &after) && after.hwndFocus != thread.hwndFocus) {
+      return kov::win32::FormWindow::ControlName(after.hwndFocus);
+    }
+    Sleep(50);
+  }
+  return kov::win32::FormWindow::ControlName(thread.hwndFocus);
 }
 
 // What the person saw and did, read on the test's thread once the dialog is gone.
@@ -78,11 +108,16 @@ struct Seen {
   std::string storedAfterApply;
   bool screenshots = true;
   bool closedByOK = false;
+  std::string focusAfterTab;
+  // The second opening: the page shows what was stored, and Esc cancels a change.
+  bool shownEnabled = false;
+  bool applyEnabledAgain = false;
+  bool closedByEsc = false;
 };
 
 class OptionsPageWine : public kov::wintest::StandInSession {};
 
-TEST_F(OptionsPageWine, APersonSwitchesTheFolderOnInThePageAppliesAndClosesTheDialog) {
+TEST_F(OptionsPageWine, APersonSwitchesTheFolderOnAppliesClosesAndCancelsTheNextChange) {
   standIn_.Application()->AddIns()->Add("Kovelin.dsrBrastow");
   const auto window = standIn_.OpenExplorer(Folder("Contacts"));
   kov::wintest::MailClient client(automation_->Application().Get());
@@ -116,14 +151,32 @@ TEST_F(OptionsPageWine, APersonSwitchesTheFolderOnInThePageAppliesAndClosesTheDi
       seen.barsChecked += box != nullptr && SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
     }
     seen.screenshots = SaveScreenshot(dialog, "win32-options-page-changed") && seen.screenshots;
+    // The clicked box has the keyboard; Tab moves on among the page's controls.
+    seen.focusAfterTab = PressKeyAtFocus(dialog, VK_TAB);
     seen.storedBeforeApply = FolderSetting(entry);
     ClickWithMouse(apply);
     seen.applyDisabledAfterApply = AwaitEnabled(apply, false);
     seen.storedAfterApply = FolderSetting(entry);
     ClickWithMouse(ok);
-    seen.closedByOK = AwaitGone(dialog) || !IsWindowVisible(dialog);
+    seen.closedByOK = AwaitGone(dialog);
+
+    // Opened again: switched off, then Esc, which is the dialog's Cancel and not the page's.
+    dialog = AwaitWindow("Inbox Properties");
+    if (dialog == nullptr) return;
+    enabled = AwaitPageControl(dialog, "chkEnabled");
+    apply = ChildByText(dialog, "Apply");
+    if (enabled == nullptr || apply == nullptr) {
+      PostMessageW(dialog, WM_CLOSE, 0, 0);
+      return;
+    }
+    seen.shownEnabled = SendMessageW(enabled, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    ClickWithMouse(enabled);
+    seen.applyEnabledAgain = AwaitEnabled(apply, true);
+    PressKeyAtFocus(dialog, VK_ESCAPE);
+    seen.closedByEsc = AwaitGone(dialog);
+    if (!seen.closedByEsc) PostMessageW(dialog, WM_CLOSE, 0, 0);
   });
-  {
+  for (int opening = 0; opening < 2; ++opening) {
     kov::wintest::PropertiesDialog dialog(nullptr, *automation_, standIn_, inbox);
     // The page's tab, added without a title, is named by the page.
     EXPECT_EQ(dialog.Titles(), std::vector<std::string>{"Kovelin Organizer"});
@@ -145,6 +198,11 @@ TEST_F(OptionsPageWine, APersonSwitchesTheFolderOnInThePageAppliesAndClosesTheDi
   EXPECT_EQ(seen.storedAfterApply.substr(0, 7), "1001111") << seen.storedAfterApply;
   EXPECT_TRUE(seen.applyDisabledAfterApply);
   EXPECT_TRUE(seen.closedByOK);
+  EXPECT_EQ(seen.focusAfterTab, "chkTabEnabled(0)");
+  EXPECT_TRUE(seen.shownEnabled);
+  EXPECT_TRUE(seen.applyEnabledAgain);
+  EXPECT_TRUE(seen.closedByEsc);
+  // Cancelled: what the first opening stored stays.
   EXPECT_EQ(FolderSetting(entry), seen.storedAfterApply);
 
   standIn_.CloseExplorer(window);

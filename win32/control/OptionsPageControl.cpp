@@ -353,8 +353,9 @@ class OptionsPageControl final : public WindowedControl, public OutlookPropertyP
     return back ? focus == first : focus == last;
   }
 
-  // The page's controls in a window inside the control's; then the page learns it is shown,
-  // which reads the folder's settings into them.
+  // The page's controls in a window inside the control's. The page learns it is shown, which
+  // reads the folder's settings into them, before the window shows them, so that no one sees or
+  // clicks the controls before they hold the folder's settings.
   void ShowPage() {
     if (page_ == nullptr || Window() == nullptr) return;
     form_ = std::make_unique<FormWindow>(page_->PageWindow(), Window(), &Pictures(),
@@ -363,9 +364,10 @@ class OptionsPageControl final : public WindowedControl, public OutlookPropertyP
       form_.reset();
       return;
     }
-    ShowWindow(form_->Handle(), SW_SHOWNA);
     page_->Show();
-    if (form_ != nullptr) form_->Refresh();
+    if (form_ == nullptr) return;  // deactivated while the page yielded
+    form_->Refresh();
+    ShowWindow(form_->Handle(), SW_SHOWNA);
   }
 
   Ref<host::PropertyPage> page_;
