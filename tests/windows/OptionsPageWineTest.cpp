@@ -176,8 +176,10 @@ TEST_F(OptionsPageWine, APersonSwitchesTheFolderOnAppliesClosesAndCancelsTheNext
     seen.closedByEsc = AwaitGone(dialog);
     if (!seen.closedByEsc) PostMessageW(dialog, WM_CLOSE, 0, 0);
   });
-  for (int opening = 0; opening < 2; ++opening) {
-    kov::wintest::PropertiesDialog dialog(nullptr, *automation_, standIn_, inbox);
+  // The second opening's page reaches the dialog's site through its extended control's Parent.
+  for (const auto route : {kov::wintest::PropertiesDialog::SiteRoute::Direct,
+                           kov::wintest::PropertiesDialog::SiteRoute::ThroughParent}) {
+    kov::wintest::PropertiesDialog dialog(nullptr, *automation_, standIn_, inbox, route);
     // The page's tab, added without a title, is named by the page.
     EXPECT_EQ(dialog.Titles(), std::vector<std::string>{"Kovelin Organizer"});
     dialog.Run();

@@ -71,6 +71,56 @@ std::vector<DWORD> FrameTemplate(const std::wstring& caption) {
   return aligned;
 }
 
+// A page's extended control, as far as a page asks it: its "Parent", the dialog's site.
+class ExtendedControl final : public IDispatch {
+ public:
+  explicit ExtendedControl(IDispatch* parent) : parent_(parent) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch)) {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    *out = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++refs); }
+  ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--refs); }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    *info = nullptr;
+    return DISP_E_BADINDEX;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
+                                          DISPID* ids) override {
+    for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+    if (count == 1 && _wcsicmp(names[0], L"Parent") == 0) {
+      ids[0] = kParent;
+      return S_OK;
+    }
+    return DISP_E_UNKNOWNNAME;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*,
+                                   VARIANT* result, EXCEPINFO*, UINT*) override {
+    if (id != kParent || (flags & DISPATCH_PROPERTYGET) == 0) return DISP_E_MEMBERNOTFOUND;
+    if (result == nullptr) return E_POINTER;
+    VariantInit(result);
+    result->vt = VT_DISPATCH;
+    result->pdispVal = parent_;
+    parent_->AddRef();
+    return S_OK;
+  }
+  long refs = 0;
+
+ private:
+  static constexpr DISPID kParent = 1;
+  IDispatch* parent_;
+};
+
 // One tab's page: the control the add-in handed the client and the site the dialog gives it,
 // which is also the page's PropertyPageSite.
 class PageSite final : public IOleClientSite,
@@ -78,8 +128,13 @@ class PageSite final : public IOleClientSite,
                        public IOleControlSite,
                        public OutlookPropertyPageSite {
  public:
-  PageSite(PropertiesDialog::State& dialog, Dispatch application, Dispatch session)
-      : dialog_(dialog), application_(std::move(application)), session_(std::move(session)) {}
+  PageSite(PropertiesDialog::State& dialog, Dispatch application, Dispatch session,
+           PropertiesDialog::SiteRoute route)
+      : dialog_(dialog),
+        application_(std::move(application)),
+        session_(std::move(session)),
+        route_(route),
+        extended_(static_cast<OutlookPropertyPageSite*>(this)) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
     if (out == nullptr) return E_POINTER;
@@ -89,7 +144,8 @@ class PageSite final : public IOleClientSite,
       *out = static_cast<IOleInPlaceSite*>(this);
     } else if (IsEqualIID(riid, IID_IOleControlSite)) {
       *out = static_cast<IOleControlSite*>(this);
-    } else if (IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, kIidPropertyPageSite)) {
+    } else if (IsEqualIID(riid, IID_IDispatch) || (IsEqualIID(riid, kIidPropertyPageSite) &&
+                                                   route_ == PropertiesDialog::SiteRoute::Direct)) {
       *out = static_cast<OutlookPropertyPageSite*>(this);
     } else {
       *out = nullptr;
@@ -131,12 +187,14 @@ class PageSite final : public IOleClientSite,
   HRESULT STDMETHODCALLTYPE DeactivateAndUndo() override { return S_OK; }
   HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT) override { return S_OK; }
 
-  // IOleControlSite: the page reaches the site directly, so there is no extended control.
+  // IOleControlSite: the extended control names the site as the page's Parent.
   HRESULT STDMETHODCALLTYPE OnControlInfoChanged() override { return S_OK; }
   HRESULT STDMETHODCALLTYPE LockInPlaceActive(BOOL) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE GetExtendedControl(IDispatch** extended) override {
-    *extended = nullptr;
-    return E_NOTIMPL;
+    if (extended == nullptr) return E_POINTER;
+    *extended = &extended_;
+    extended_.AddRef();
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE TransformCoords(POINTL*, POINTF*, DWORD) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE TranslateAccelerator(MSG*, DWORD) override { return S_FALSE; }
@@ -187,6 +245,8 @@ class PageSite final : public IOleClientSite,
   HRESULT STDMETHODCALLTYPE OnStatusChange() override;
 
   long refs = 0;
+  // References still held to the site and to its extended control.
+  long Held() const { return refs + extended_.refs; }
 
  private:
   static HRESULT Hand(const Dispatch& object, IDispatch** out) {
@@ -199,6 +259,8 @@ class PageSite final : public IOleClientSite,
   PropertiesDialog::State& dialog_;
   Dispatch application_;
   Dispatch session_;
+  PropertiesDialog::SiteRoute route_;
+  ExtendedControl extended_;
 };
 
 struct Page {
@@ -400,7 +462,8 @@ bool PropertiesDialog::State::PreTranslate(MSG& message) {
 }
 
 PropertiesDialog::PropertiesDialog(HWND owner, StandInAutomation& automation,
-                                   outlook::OutlookStandIn& standIn, const host::FolderPtr& folder)
+                                   outlook::OutlookStandIn& standIn, const host::FolderPtr& folder,
+                                   SiteRoute route)
     : state_(std::make_unique<State>()) {
   static const bool registered = [] {
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
@@ -430,7 +493,7 @@ PropertiesDialog::PropertiesDialog(HWND owner, StandInAutomation& automation,
         // A page without a name gets an empty tab, as the client gives it.
       }
     }
-    page.site = std::make_unique<PageSite>(state, application, session);
+    page.site = std::make_unique<PageSite>(state, application, session, route);
     page.control->SetClientSite(page.site.get());
     state.pages.push_back(std::move(page));
   }
@@ -456,7 +519,7 @@ long PropertiesDialog::Close() {
   for (Page& page : state.pages) {
     held += static_cast<long>(page.control->Release());
     page.control = nullptr;
-    held += page.site->refs;
+    held += page.site->Held();
   }
   state.pages.clear();
   if (state.dialog != nullptr) DestroyWindow(state.dialog);

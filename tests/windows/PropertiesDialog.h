@@ -25,10 +25,14 @@ class StandInAutomation;
 
 class PropertiesDialog {
  public:
+  // How a page reaches its site: the client site is the PropertyPageSite itself, or the page
+  // asks its extended control for its "Parent", as a page written in VB does.
+  enum class SiteRoute { Direct, ThroughParent };
+
   // Raises the stand-in's OptionsPagesAdd for `folder` and makes the dialog with the pages added
   // (hidden until Run).
   PropertiesDialog(HWND owner, StandInAutomation& automation, outlook::OutlookStandIn& standIn,
-                   const host::FolderPtr& folder);
+                   const host::FolderPtr& folder, SiteRoute route = SiteRoute::Direct);
   // Closes if not closed yet.
   ~PropertiesDialog();
   PropertiesDialog(const PropertiesDialog&) = delete;
