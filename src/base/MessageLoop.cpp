@@ -35,6 +35,10 @@ void MessageLoop::Unregister(Timer* timer) { std::erase(timers_, timer); }
 
 void MessageLoop::DoEvents() {
   if (platformPump_) platformPump_();
+  RunDue();
+}
+
+void MessageLoop::RunDue() {
   // Only the messages already queued run now; what they post waits for the next yield, so a
   // task that re-posts itself cannot hold the thread.
   for (size_t pending = tasks_.size(); pending > 0 && !tasks_.empty(); --pending) {

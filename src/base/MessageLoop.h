@@ -32,6 +32,11 @@ class MessageLoop {
   // before the call, then every timer that is due now, each once.
   void DoEvents();
 
+  // The tasks queued before the call, then every timer that is due now, each once, without the
+  // platform's messages: what a platform timer runs between the messages its host dispatches
+  // itself, so that none of those messages bypasses the host's own handling (its dialogs' keys).
+  void RunDue();
+
   // The platform's window messages, dispatched at every DoEvents as VB's DoEvents does, so the
   // host's windows repaint and take input while the add-in works inside one of its calls. None
   // by default: on the stand-in every message is one of this loop's tasks.

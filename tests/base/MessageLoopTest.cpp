@@ -101,6 +101,19 @@ TEST_F(MessageLoopTest, EachYieldLetsThePlatformsMessagesRunFirst) {
   EXPECT_EQ(order, (std::vector<std::string>{"task", "platform", "task", "platform"}));
 }
 
+TEST_F(MessageLoopTest, RunningWhatIsDueLeavesThePlatformsMessagesToThePlatform) {
+  std::vector<std::string> order;
+  loop_.SetPlatformPump([&] { order.push_back("platform"); });
+  Timer timer;
+  timer.OnTimer = [&](int32_t) { order.push_back("timer"); };
+  timer.SetInterval(10);
+  timer.SetEnabled(true);
+  loop_.Post([&] { order.push_back("task"); });
+  clock_.Advance(10);
+  loop_.RunDue();
+  EXPECT_EQ(order, (std::vector<std::string>{"task", "timer"}));
+}
+
 TEST_F(MessageLoopTest, ADisabledOrDestroyedTimerDoesNotFire) {
   int fired = 0;
   {

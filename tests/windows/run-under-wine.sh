@@ -62,7 +62,7 @@ wineserver -w >/dev/null 2>&1 || true
 for test in base_tests contract_tests larkspan_wine_tests module_wine_tests com_server_wine_tests \
   dispatch_wine_tests event_sink_wine_tests host_backend_wine_tests addin_wine_tests \
   addin_scenario_wine_tests standin_session_wine_tests dialog_wine_tests window_session_wine_tests \
-  tab_control_wine_tests mail_window_wine_tests; do
+  tab_control_wine_tests mail_window_wine_tests options_page_wine_tests; do
   echo "== $test (Wine, Xvfb)"
   if ! KOVELIN_ARTIFACTS="$windows_artifacts" \
     xvfb-run -a -s "-screen 0 1280x1024x24" wine "$bin/$test.exe"; then

@@ -74,8 +74,12 @@ void PumpClientMessages() {
 
 // The add-in's timers (the deferred reselection, the registry's deferral, the terminate timer) run
 // in our message loop; a thread timer of the UI thread lets that loop run whenever the client
-// dispatches its window messages, as the add-in's own windows' timers would. A tick dispatched by
-// the add-in's own yield inside a run is skipped: that run goes on firing the timers.
+// dispatches its window messages, as the add-in's own windows' timers would. A tick runs the
+// timers only: the client's queued messages stay for the client's loop, which hands its dialogs'
+// keys to the dialog (and to a page control in it) before dispatching them; a tick that pumped
+// them would let a Tab or an Esc slip past. A timer's handler that yields still lets them run. A
+// tick dispatched by the add-in's own yield inside a run is skipped: that run goes on firing the
+// timers.
 // A run whose timer opened a modal window (a deferred action's dialog) waits inside it, so the
 // ticks that window's loop dispatches run the timers a level deeper, and they keep running while
 // it is up.
@@ -86,7 +90,7 @@ void CALLBACK RunAddinTimers(HWND, UINT, UINT_PTR, DWORD) {
   const int outer = runningAt;
   runningAt = depth;
   try {
-    MessageLoop::Current().DoEvents();
+    MessageLoop::Current().RunDue();
   } catch (...) {
     // Every timer handler guards itself; nothing may reach the client's message loop.
   }

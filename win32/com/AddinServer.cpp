@@ -14,12 +14,15 @@
 #include "base/ComError.h"
 #include "base/Variant.h"
 #include "host/AddIn.h"
+#include "host/PropertyPage.h"
+#include "options/BrastowOptions.h"
 #include "tabbar/BrastowTabs.h"
 #include "win32/Win32Services.h"
 #include "win32/com/AddinRuntime.h"
 #include "win32/com/Extensibility.h"
 #include "win32/com/ServerObject.h"
 #include "win32/com/ServerRegistration.h"
+#include "win32/control/OptionsPageControl.h"
 #include "win32/control/TabsControl.h"
 #include "win32/host/DispatchHost.h"
 #include "win32/host/VariantBridge.h"
@@ -46,11 +49,8 @@ int IntArgument(VARIANT& arg, int otherwise) {
   return static_cast<int>(number.lVal);
 }
 
-// The tab-bar control and the options page as COM objects: what the class factory makes when the
-// client or the home page creates one by ProgID, and what the client is handed when the add-in
-// gives it one of its objects (the options page added to a folder's Properties dialog). A handed
-// object keeps the add-in's object alive for as long as the client holds it. Their window side is
-// not part of the Windows build yet; until it is they have no members, so creating or holding one
+// Any other object of the add-in's that the client is handed or creates by ProgID: it keeps the
+// add-in's object alive for as long as the client holds it. It has no members, so holding one
 // succeeds and using a member fails cleanly.
 class AddinObject final : public WithoutTypeInfo<IDispatch>, private Counted {
  public:
@@ -91,6 +91,17 @@ class AddinObject final : public WithoutTypeInfo<IDispatch>, private Counted {
  private:
   host::ObjectPtr object_;
 };
+
+// A page control over `page`, held by the returned reference only.
+Dispatch PageControl(Ref<host::PropertyPage> page) {
+  IUnknown* control = NewOptionsPageControl(std::move(page));
+  IDispatch* automation = nullptr;
+  control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&automation));
+  control->Release();
+  Dispatch held(automation);
+  if (automation != nullptr) automation->Release();
+  return held;
+}
 
 // The connection object: the COM face of the add-in's own connection object (dsrBrastow), which
 // reaches the client's Application through the late-binding backend. Every call is passed on
@@ -244,10 +255,12 @@ class Connection final : public WithoutTypeInfo<IExtensibility2>, private Counte
       return E_FAIL;
     }
     // The client's COMAddIn.Object is to hold this object: the connection is the add-in's
-    // automation face. Any other object the add-in hands the client gets a face of its own.
+    // automation face. A page added to a Properties dialog becomes a page control over that same
+    // page; any other object the add-in hands the client gets a face of its own.
     InstallHostFace([this, published = addin_.get()](const host::ObjectPtr& object) {
       if (object == nullptr) return Dispatch();
       if (object.get() == published) return Dispatch(static_cast<IDispatch*>(this));
+      if (auto page = dynamic_pointer_cast<host::PropertyPage>(object)) return PageControl(page);
       return AddinObject::Handing(object);
     });
     try {
@@ -324,6 +337,15 @@ class ClassFactory final : public IClassFactory, private Counted {
           return std::dynamic_pointer_cast<BrastowTabs>(
               CreateKovelinObject(BrastowTabs::kProgId).shared());
         });
+      } else if (std::string(class_.progId) == BrastowOptions::kProgId) {
+        // The page exists only while the add-in runs in the client; it is shown once the
+        // container sets its Folder.
+        Ref<host::PropertyPage> page;
+        if (AddinTimersSet()) {
+          page = dynamic_pointer_cast<host::PropertyPage>(
+              CreateKovelinObject(BrastowOptions::kProgId));
+        }
+        object = NewOptionsPageControl(std::move(page));
       } else {
         object = static_cast<IDispatch*>(new AddinObject);
       }

@@ -43,8 +43,9 @@ bool IsCheckedState(UINT state) { return ((state & LVIS_STATEIMAGEMASK) >> 12) =
 // An in-memory dialog template without items: the frame, its caption and the dialog font, MS
 // Shell Dlg 8 pt, the font the layouts' dialog units are measured in. With `within`, a page
 // inside another dialog at that place instead: a control parent the dialog's keys pass through.
+// With `child`, the whole form is such a page, hidden until its host shows it.
 std::vector<DWORD> DialogTemplate(const std::string& caption, int width, int height,
-                                  const forms::DialogRect* within = nullptr) {
+                                  const forms::DialogRect* within = nullptr, bool child = false) {
   std::vector<WORD> words;
   const auto put = [&words](const void* data, size_t bytes) {
     const auto* begin = static_cast<const WORD*>(data);
@@ -56,6 +57,10 @@ std::vector<DWORD> DialogTemplate(const std::string& caption, int width, int hei
     header.style = DS_SETFONT | DS_CONTROL | WS_CHILD | WS_VISIBLE;
     header.x = static_cast<short>(within->x);
     header.y = static_cast<short>(within->y);
+  }
+  if (child) {
+    header.style = DS_SETFONT | DS_CONTROL | WS_CHILD | WS_CLIPSIBLINGS;
+    header.dwExtendedStyle = WS_EX_CONTROLPARENT;
   }
   header.cdit = 0;
   header.cx = static_cast<short>(width);
@@ -100,8 +105,8 @@ struct FormWindow::Bound {
   std::string tip;
 };
 
-FormWindow::FormWindow(forms::Form& form, HWND owner, const PictureSource* pictures)
-    : form_(form), pictures_(pictures) {
+FormWindow::FormWindow(forms::Form& form, HWND owner, const PictureSource* pictures, Frame frame)
+    : form_(form), pictures_(pictures), frame_(frame) {
   static const bool registered =
       RegisterCommonControls(ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_UPDOWN_CLASS |
                              ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_STANDARD_CLASSES);
@@ -109,7 +114,10 @@ FormWindow::FormWindow(forms::Form& form, HWND owner, const PictureSource* pictu
   int width = 0;
   int height = 0;
   FrameSize(form, width, height);
-  const std::vector<DWORD> dialogTemplate = DialogTemplate(form.Caption, width, height);
+  const bool child = frame == Frame::Child;
+  if (child && owner == nullptr) return;
+  const std::vector<DWORD> dialogTemplate =
+      DialogTemplate(child ? std::string() : form.Caption, width, height, nullptr, child);
   dialog_ = CreateDialogIndirectParamW(
       ThisModule(), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()), owner,
       &FormWindow::DialogProc, reinterpret_cast<LPARAM>(this));
@@ -171,7 +179,7 @@ INT_PTR FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       Act([this] { form_.CloseByFrame(); });
       return TRUE;
     case WM_TIMER:
-      if (wParam == kRefreshTimer && form_.IsShown()) Refresh();
+      if (wParam == kRefreshTimer && Follows()) Refresh();
       return TRUE;
     default:
       return FALSE;
@@ -392,7 +400,7 @@ void FormWindow::Act(Action&& action) {
     // A refused action (a control the toolkit has disabled meanwhile) or a fault its handler let
     // through: the person sees the window as the toolkit now has it.
   }
-  if (form_.IsShown()) {
+  if (Follows()) {
     Refresh();
   } else {
     // Closed: gone from the screen at once, as a dialog ended by its button, while the modal
@@ -401,8 +409,12 @@ void FormWindow::Act(Action&& action) {
   }
 }
 
+bool FormWindow::Follows() const { return frame_ == Frame::Child || form_.IsShown(); }
+
 void FormWindow::OnCommand(int id, int code) {
   if (refreshing_) return;
+  // Enter and Esc in a page belong to the dialog around it, which has OK and Cancel.
+  if (frame_ == Frame::Child && (id == IDOK || id == IDCANCEL)) return;
   if (id == IDOK) {
     // Enter where no button is the default: as the toolkit's Enter.
     Act([this] { form_.PressEnter(); });
@@ -509,7 +521,8 @@ void FormWindow::Refresh() {
     explicit Refreshing(bool& f) : flag(f) { flag = true; }
     ~Refreshing() { flag = false; }
   } refreshing{refreshing_};
-  if (WindowText(dialog_) != form_.Caption) SetWindowTextW(dialog_, ToWide(form_.Caption).c_str());
+  if (frame_ == Frame::TopLevel && WindowText(dialog_) != form_.Caption)
+    SetWindowTextW(dialog_, ToWide(form_.Caption).c_str());
   for (auto& bound : bound_) RefreshControl(*bound);
 }
 

@@ -24,8 +24,15 @@ class PictureSource;
 
 class FormWindow {
  public:
-  // Creates the window (hidden) owned by `owner`, which may be null.
-  FormWindow(forms::Form& form, HWND owner, const PictureSource* pictures);
+  // How the window sits: a dialog of its own with a caption and a frame, or a page inside
+  // another window (a property page in a Properties dialog), whose keys pass through it to the
+  // dialog around it.
+  enum class Frame { TopLevel, Child };
+
+  // Creates the window (hidden). A top-level window is owned by `owner`, which may be null; a
+  // child window sits at the top left of `owner`, which it needs.
+  FormWindow(forms::Form& form, HWND owner, const PictureSource* pictures,
+             Frame frame = Frame::TopLevel);
   ~FormWindow();
   FormWindow(const FormWindow&) = delete;
   FormWindow& operator=(const FormWindow&) = delete;
@@ -66,8 +73,13 @@ class FormWindow {
   LRESULT OnNotify(const NMHDR& header);
   void RefreshControl(Bound& bound);
 
+  // A child shows a form no one shows modally: it follows the toolkit's state whether or not
+  // the form counts as shown, and stays up when a handler ends.
+  bool Follows() const;
+
   forms::Form& form_;
   const PictureSource* pictures_;
+  Frame frame_;
   HWND dialog_ = nullptr;
   // The dialog the form's pages sit in, a child of dialog_; null without pages.
   HWND page_ = nullptr;

@@ -230,9 +230,9 @@ Ref<host::Folders> Folder::Folders() const {
 // ---- the namespace --------------------------------------------------------------------------
 
 // A folder's Properties dialog's pages. The page is handed to the host through the face the COM
-// server installs: until the page's window side is part of the Windows build, that face is an
-// object without members, which the host adds as it is. Without a face installed (no COM server
-// behind the add-in) adding a page fails with 438, and the add-in's handler logs it.
+// server installs: a page control over the same page, which the host sites on the dialog's tab.
+// Without a face installed (no COM server behind the add-in) adding a page fails with 438, and
+// the add-in's handler logs it.
 class PropertyPages final : public host::PropertyPages, public HostObject {
  public:
   using HostObject::HostObject;
