@@ -17,6 +17,7 @@
 
 #include "MailClient.h"
 #include "MailWindow.h"
+#include "PropertiesDialog.h"
 #include "ScriptedPerson.h"
 #include "StandInSession.h"
 #include "WindowRobot.h"
@@ -220,6 +221,72 @@ TEST_F(MailWindowWine, TabsOnAFolderClicksOnItsBarsAndTabsOffAgain) {
     })) << "the senders are not drawn down the left";
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_TRUE(kov::testing::SaveScreenshot(window.Handle(), "win32-mail-moved"));
+
+    // The folder's Properties from its entry's menu in the tree: the options page on its tab.
+    // The person switches the Bottom bar off, applies, and closes with OK; the page follows.
+    // The wizard's answers are all played: the person goes on by hand from here.
+    EXPECT_EQ(person_->Finish(), "");
+    person_.reset();
+    window.OnProperties = [&](const kov::host::FolderPtr& folder) {
+      kov::wintest::ShowFolderProperties(window.Handle(), *automation_, standIn_, folder);
+    };
+    const std::string entryId = Folder("Projects")->EntryID();
+    const std::string stored = kov::wintest::FolderSetting(entryId);
+    ASSERT_EQ(stored.substr(3, 4), "1111") << stored;  // the four bars
+    struct {
+      bool shown = false;
+      bool applyEnabled = false;
+      std::string afterApply;
+      bool closed = false;
+    } seen;
+    std::string menu;
+    std::thread picker = kov::testing::PlayNextMenu(menu, "P&roperties");
+    std::thread visitor([&seen, entryId] {
+      using namespace kov::testing;
+      HWND dialog = AwaitWindow("Projects Properties");
+      if (dialog == nullptr) return;
+      HWND bottom = AwaitFormControl(dialog, "chkTabEnabled(2)");
+      HWND apply = ChildByText(dialog, "Apply");
+      HWND ok = ChildByText(dialog, "OK");
+      seen.shown = bottom != nullptr && apply != nullptr && ok != nullptr &&
+                   SendMessageW(bottom, BM_GETCHECK, 0, 0) == BST_CHECKED &&
+                   SaveScreenshot(dialog, "win32-mail-properties");
+      if (!seen.shown) {
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        return;
+      }
+      ClickWithMouse(bottom);
+      seen.applyEnabled = AwaitEnabled(apply, true);
+      ClickWithMouse(apply);
+      AwaitEnabled(apply, false);
+      seen.afterApply = kov::wintest::FolderSetting(entryId);
+      ClickWithMouse(ok);
+      seen.closed = AwaitGone(dialog);
+    });
+    const RECT beforeProperties = ViewArea(explorer);
+    ASSERT_TRUE(window.FolderEntry("Projects", entry));
+    const LPARAM onEntry =
+        MAKELPARAM((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
+    // The pointer is there too: the tree finds the entry clicked where the mouse is.
+    POINT onScreen{(entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2};
+    ClientToScreen(window.Tree(), &onScreen);
+    SetCursorPos(onScreen.x, onScreen.y);
+    PostMessageW(window.Tree(), WM_RBUTTONDOWN, MK_RBUTTON, onEntry);
+    PostMessageW(window.Tree(), WM_RBUTTONUP, 0, onEntry);
+    client.PumpUntil([&] { return seen.closed; });
+    picker.join();
+    visitor.join();
+    EXPECT_NE(menu.find("P&roperties"), std::string::npos) << menu;
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.applyEnabled);
+    EXPECT_EQ(seen.afterApply.substr(3, 4), "1101") << seen.afterApply;
+    EXPECT_TRUE(seen.closed);
+    // The page follows: no Bottom bar any more, the view reaches further down.
+    EXPECT_TRUE(client.PumpUntil([&] {
+      return window.ControlWindow(kTabsClassId) != nullptr &&
+             ViewArea(explorer).bottom > beforeProperties.bottom;
+    }));
+    EXPECT_TRUE(kov::testing::SaveScreenshot(window.Handle(), "win32-mail-after-properties"));
 
     // "Tab&s" again: the folder gets its plain list back, and the control goes: nothing but the
     // test's own reference keeps it.

@@ -25,55 +25,6 @@ using kov::wintest::FolderSetting;
 using kov::wintest::Logged;
 using kov::wintest::ReadAll;
 
-// Every window inside `window`, at any depth.
-std::vector<HWND> Descendants(HWND window) {
-  std::vector<HWND> found;
-  EnumChildWindows(
-      window,
-      [](HWND child, LPARAM list) {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
-// The visible window that shows the page's control of that name, waited for; null when none came.
-HWND AwaitPageControl(HWND dialog, const std::string& name) {
-  for (int waited = 0; waited <= 10000; waited += 50) {
-    for (HWND child : Descendants(dialog)) {
-      if (kov::win32::FormWindow::ControlName(child) == name && IsWindowVisible(child)) {
-        return child;
-      }
-    }
-    Sleep(50);
-  }
-  return nullptr;
-}
-
-bool AwaitEnabled(HWND window, bool enabled) {
-  for (int waited = 0; waited <= 10000; waited += 50) {
-    if ((IsWindowEnabled(window) != FALSE) == enabled) return true;
-    Sleep(50);
-  }
-  return false;
-}
-
-// A person's left click in the middle of a window, as the mouse delivers it. The pointer is
-// moved there first: a button follows the pointer while it holds the mouse, and a pointer left
-// elsewhere would take the press back.
-void ClickWithMouse(HWND window) {
-  RECT area{};
-  GetClientRect(window, &area);
-  POINT middle{area.right / 2, area.bottom / 2};
-  POINT onScreen = middle;
-  ClientToScreen(window, &onScreen);
-  SetCursorPos(onScreen.x, onScreen.y);
-  const LPARAM at = MAKELPARAM(middle.x, middle.y);
-  PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  PostMessageW(window, WM_LBUTTONUP, 0, at);
-}
-
 // A key pressed and let go at the window that has the keyboard focus in `dialog`'s thread, as the
 // keyboard delivers it through that thread's message loop; the name of the page's control that
 // has the focus afterwards.
@@ -133,10 +84,10 @@ TEST_F(OptionsPageWine, APersonSwitchesTheFolderOnAppliesClosesAndCancelsTheNext
     HWND dialog = AwaitWindow("Inbox Properties");
     seen.dialog = dialog != nullptr;
     if (dialog == nullptr) return;
-    HWND enabled = AwaitPageControl(dialog, "chkEnabled");
+    HWND enabled = AwaitFormControl(dialog, "chkEnabled");
     HWND apply = ChildByText(dialog, "Apply");
     HWND ok = ChildByText(dialog, "OK");
-    seen.pageShown = enabled != nullptr && AwaitPageControl(dialog, "cmdWizard") != nullptr;
+    seen.pageShown = enabled != nullptr && AwaitFormControl(dialog, "cmdWizard") != nullptr;
     seen.applyStartedDisabled = apply != nullptr && IsWindowEnabled(apply) == FALSE;
     seen.screenshots = SaveScreenshot(dialog, "win32-options-page-shown") && seen.screenshots;
     if (enabled == nullptr || apply == nullptr || ok == nullptr) {
@@ -147,7 +98,7 @@ TEST_F(OptionsPageWine, APersonSwitchesTheFolderOnAppliesClosesAndCancelsTheNext
     ClickWithMouse(enabled);
     seen.applyEnabledByTheClick = AwaitEnabled(apply, true);
     for (int bar = 0; bar < 4; ++bar) {
-      HWND box = AwaitPageControl(dialog, "chkTabEnabled(" + std::to_string(bar) + ")");
+      HWND box = AwaitFormControl(dialog, "chkTabEnabled(" + std::to_string(bar) + ")");
       seen.barsChecked += box != nullptr && SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
     }
     seen.screenshots = SaveScreenshot(dialog, "win32-options-page-changed") && seen.screenshots;
@@ -163,7 +114,7 @@ TEST_F(OptionsPageWine, APersonSwitchesTheFolderOnAppliesClosesAndCancelsTheNext
     // Opened again: switched off, then Esc, which is the dialog's Cancel and not the page's.
     dialog = AwaitWindow("Inbox Properties");
     if (dialog == nullptr) return;
-    enabled = AwaitPageControl(dialog, "chkEnabled");
+    enabled = AwaitFormControl(dialog, "chkEnabled");
     apply = ChildByText(dialog, "Apply");
     if (enabled == nullptr || apply == nullptr) {
       PostMessageW(dialog, WM_CLOSE, 0, 0);

@@ -10,6 +10,7 @@
 #include "PngFile.h"
 #include "forms/Control.h"
 #include "win32/WideText.h"
+#include "win32/dialogs/FormWindow.h"
 
 namespace kov::testing {
 namespace {
@@ -137,6 +138,55 @@ void TypeInto(HWND edit, const std::string& text) {
 void SelectRow(HWND listBox, int index) {
   SendMessageW(listBox, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
   Notify(listBox, LBN_SELCHANGE);
+}
+
+// Every window inside `window`, at any depth.
+static std::vector<HWND> Descendants(HWND window) {
+  std::vector<HWND> found;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM list) {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The visible window that shows the page's control of that name, waited for; null when none came.
+HWND AwaitFormControl(HWND dialog, const std::string& name) {
+  for (int waited = 0; waited <= 10000; waited += 50) {
+    for (HWND child : Descendants(dialog)) {
+      if (win32::FormWindow::ControlName(child) == name && IsWindowVisible(child)) {
+        return child;
+      }
+    }
+    Sleep(50);
+  }
+  return nullptr;
+}
+
+bool AwaitEnabled(HWND window, bool enabled) {
+  for (int waited = 0; waited <= 10000; waited += 50) {
+    if ((IsWindowEnabled(window) != FALSE) == enabled) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+// A person's left click in the middle of a window, as the mouse delivers it. The pointer is
+// moved there first: a button follows the pointer while it holds the mouse, and a pointer left
+// elsewhere would take the press back.
+void ClickWithMouse(HWND window) {
+  RECT area{};
+  GetClientRect(window, &area);
+  POINT middle{area.right / 2, area.bottom / 2};
+  POINT onScreen = middle;
+  ClientToScreen(window, &onScreen);
+  SetCursorPos(onScreen.x, onScreen.y);
+  const LPARAM at = MAKELPARAM(middle.x, middle.y);
+  PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(window, WM_LBUTTONUP, 0, at);
 }
 
 int PixelsIn(HWND window, RECT box, int colour) {

@@ -53,6 +53,14 @@ std::string ToolTipOf(HWND control);
 // Pixels of a system colour (the text colour unless named) in `box` of the window as it is on the
 // screen, every second column.
 int PixelsIn(HWND window, RECT box, int colour = COLOR_BTNTEXT);
+// The visible window of a form's control of that name (FormWindow's control name, at any depth
+// inside `dialog`), waited for; null when none came.
+HWND AwaitFormControl(HWND dialog, const std::string& name);
+// True once the window is enabled (or disabled, as asked).
+bool AwaitEnabled(HWND window, bool enabled);
+// A person's left click in the middle of a window, as the mouse delivers it: the pointer moved
+// there first, since a button follows the pointer while it holds the mouse.
+void ClickWithMouse(HWND window);
 // The next pop-up menu that opens, played by the person on a thread of its own: its items read
 // ("&Rename...|&Delete...|"), then the item whose text is `pick` chosen with the arrow keys and
 // Enter, or, without one, the menu closed with Esc. Join the thread once the menu was opened.
