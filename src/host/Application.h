@@ -33,6 +33,10 @@ class Application : public ComObject {
   // Null when no window is open.
   virtual ExplorerPtr ActiveExplorer() const = 0;
   virtual Ref<host::COMAddIns> COMAddIns() const = 0;
+  // The application as a library outside the add-in takes it raw (the maker's library at its
+  // Init): the host's own automation interface (IDispatch) where the host has one. A host without
+  // one hands out this object itself, which such a library only passes on.
+  virtual void* HostInterface() const { return const_cast<Application*>(this); }
 };
 
 using ApplicationPtr = Ref<Application>;
