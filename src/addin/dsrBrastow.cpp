@@ -123,7 +123,7 @@ void dsrBrastow::InitAll(const host::ApplicationPtr& Application, host::Explorer
     if (!g.gobjLib) g.gobjLib = std::make_shared<CLibZenquor>();
     if (!g.gobjOLApp) g.gobjOLApp = Application;
     try {
-      g.gobjLib->Init(os::Os().modules->AddinModule(), g.gobjOLApp.get(),
+      g.gobjLib->Init(os::Os().modules->AddinModule(), g.gobjOLApp->HostInterface(),
                       reinterpret_cast<std::uintptr_t>(&QuickStart));
     } catch (...) {
       try {

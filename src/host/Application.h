@@ -55,6 +55,11 @@ class Application : public ComObject {
 
   Event<SearchPtr> AdvancedSearchComplete;
   Event<SearchPtr> AdvancedSearchStopped;
+
+  // The application as a library outside the add-in takes it raw (the maker's library at its
+  // Init): the host's own automation interface (IDispatch) where the host has one. A host without
+  // one hands out this object itself, which such a library only passes on.
+  virtual void* HostInterface() const { return const_cast<Application*>(this); }
 };
 
 using ApplicationPtr = Ref<Application>;

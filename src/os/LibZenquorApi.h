@@ -1,7 +1,9 @@
 // The exported functions of the maker's support library LibZenquor, as the add-in calls them.
 // Every function takes the caller's module handle first and returns a 32-bit result; texts are
 // 8-bit code-page strings. LibZenquorInit takes, after the three values the add-in always passes,
-// the folder of the add-in's file, where the library keeps its log. The functions use the C
+// the folder of the add-in's file, where the library keeps its log. Its application object is the
+// one the host hands out (on Windows the client's IDispatch of its Application, which the library
+// may call late-bound and must AddRef to keep). The functions use the C
 // calling convention on every platform, 32-bit Windows included: the library is built with this
 // header and exports them under their plain names.
 #pragma once

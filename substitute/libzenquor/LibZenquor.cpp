@@ -1,9 +1,13 @@
 // The maker's support library, as a stand-in: every function appends one line naming itself and
 // its arguments to "LibZenquor.log" and returns 0. The log lies in the folder the add-in passes
 // to LibZenquorInit, or beside the library until then. The About box and the problem report are
-// recorded the same way; they show nothing.
+// recorded the same way; they show nothing. On Windows the application object is the client's
+// IDispatch, which the library calls late-bound for the application's version, as the maker's
+// library reads its host.
 #if defined(_WIN32)
 #include <windows.h>
+
+#include <oleauto.h>
 #define LIBZENQUOR_EXPORT __declspec(dllexport)
 #else
 #include <dlfcn.h>
@@ -72,6 +76,35 @@ int32_t Record(uint32_t hModule, const std::string& call) {
 
 std::string Num(long long value) { return std::to_string(value); }
 
+// How the log names the application object: on Windows with the version the client's IDispatch
+// answers late-bound ("application 11.0"), elsewhere only whether there is one.
+std::string ApplicationText(void* objOLAppDisp) {
+  if (objOLAppDisp == nullptr) return "null";
+  std::string text = "application";
+#if defined(_WIN32)
+  auto* application = static_cast<IDispatch*>(objOLAppDisp);
+  OLECHAR name[] = L"Version";
+  LPOLESTR names[] = {name};
+  DISPID id = 0;
+  DISPPARAMS none{};
+  VARIANT version;
+  VariantInit(&version);
+  if (SUCCEEDED(application->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id)) &&
+      SUCCEEDED(application->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                                    &version, nullptr, nullptr)) &&
+      SUCCEEDED(VariantChangeType(&version, &version, 0, VT_BSTR)) && version.bstrVal != nullptr) {
+    const int wide = static_cast<int>(SysStringLen(version.bstrVal));
+    const int size =
+        WideCharToMultiByte(CP_ACP, 0, version.bstrVal, wide, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, version.bstrVal, wide, narrow.data(), size, nullptr, nullptr);
+    text += " " + narrow;
+  }
+  VariantClear(&version);
+#endif
+  return text;
+}
+
 }  // namespace
 
 extern "C" {
@@ -92,8 +125,7 @@ LIBZENQUOR_EXPORT int32_t LibZenquorCreateLog(uint32_t hModule, int32_t bErr, co
 LIBZENQUOR_EXPORT int32_t LibZenquorInit(uint32_t hModule, void* objOLAppDisp,
                                          std::uintptr_t lpQuickStartProc, const char* addinFolder) {
   if (addinFolder != nullptr && *addinFolder != '\0') Folders()[hModule] = addinFolder;
-  return Record(hModule, "Init\t" + Num(hModule) + "\t" +
-                             std::string(objOLAppDisp ? "application" : "null") + "\t" +
+  return Record(hModule, "Init\t" + Num(hModule) + "\t" + ApplicationText(objOLAppDisp) + "\t" +
                              std::string(lpQuickStartProc ? "routine" : "null") + "\t" +
                              Quoted(addinFolder));
 }

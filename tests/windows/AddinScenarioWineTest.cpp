@@ -17,8 +17,11 @@
 #include "FakeMailHost.h"
 #include "FakeMessaging.h"
 #include "MailClient.h"
+#include "PictureFace.h"
+#include "PngFile.h"
 #include "ScriptedPerson.h"
 #include "SessionFiles.h"
+#include "host/CommandBars.h"
 
 namespace {
 
@@ -29,6 +32,41 @@ using kov::wintest::FakeAutomation;
 using kov::wintest::FakeMailHost;
 using kov::wintest::FolderSetting;
 using kov::wintest::Logged;
+
+// How a button's Picture or Mask reached the host.
+std::string FaceOf(const Dispatch& button, const char* face) {
+  return kov::wintest::DescribeFace(FakeMailHost::Prop(button, face));
+}
+
+// The button as a bar shows it, eight times its size, into the artifacts folder: the picture
+// where the mask is black, the bar's grey where it is white.
+bool SaveFace(const Dispatch& button, const std::string& name) {
+  constexpr int kSize = 16, kScale = 8;
+  const AutoValue picture = FakeAutomation::Of(button).properties["picture"];
+  const AutoValue mask = FakeAutomation::Of(button).properties["mask"];
+  std::vector<uint8_t> rgb(static_cast<size_t>(kSize * kScale) * kSize * kScale * 3);
+  for (int y = 0; y < kSize * kScale; ++y) {
+    for (int x = 0; x < kSize * kScale; ++x) {
+      const bool shows = kov::wintest::FacePixel(mask, x / kScale, y / kScale) == RGB(0, 0, 0);
+      const COLORREF pixel =
+          shows ? kov::wintest::FacePixel(picture, x / kScale, y / kScale) : RGB(212, 208, 200);
+      uint8_t* out = &rgb[(static_cast<size_t>(y) * kSize * kScale + x) * 3];
+      out[0] = GetRValue(pixel);
+      out[1] = GetGValue(pixel);
+      out[2] = GetBValue(pixel);
+    }
+  }
+  const char* folder = std::getenv("KOVELIN_ARTIFACTS");
+  return kov::testing::WritePng(
+      (folder != nullptr && *folder != 0 ? std::string(folder) + "\\" : "") + name + ".png",
+      kSize * kScale, kSize * kScale, rgb);
+}
+
+// The line the maker's library logged for the add-in's Init.
+std::string InitLine(const std::string& log) {
+  const size_t at = log.rfind("\tInit\t");
+  return at == std::string::npos ? "" : log.substr(at, log.find('\r', at) - at);
+}
 
 std::vector<std::string> Tags(const FakeMailHost& host) {
   std::vector<std::string> tags;
@@ -51,6 +89,8 @@ TEST(AddinScenarioWine, StartEnterAFolderTurnTabsOnAndQuit) {
       "answer \"Kovelin Organizer - Activation\" Cancel\n"
       "answer \"Kovelin Organizer - Folder Wizard (Inbox)\" Cancel\n");
 
+  const std::string makerLog = kov::wintest::ProgramFolder() + "\\LibZenquor.log";
+  std::filesystem::remove(makerLog);
   kov::wintest::FakeMessaging messaging;
   FakeMailHost host;
   {
@@ -68,6 +108,24 @@ TEST(AddinScenarioWine, StartEnterAFolderTurnTabsOnAndQuit) {
     const Dispatch tabs = host.ControlByTag("KovelinEnable");
     ASSERT_FALSE(tabs.IsNothing());
     EXPECT_TRUE(FakeMailHost::Prop(tabs, "caption") == AutoValue("Tab&s"));
+    // Every button of the add-in shows its picture, handed over as a bitmap picture with a
+    // one-bit mask.
+    int buttons = 0;
+    for (const Dispatch& control : *host.controls) {
+      if (!(FakeMailHost::Prop(control, "type") == AutoValue(kov::host::msoControlButton)))
+        continue;
+      ++buttons;
+      const std::string picture = FaceOf(control, "picture");
+      EXPECT_TRUE(picture.starts_with("bitmap 16x16, ") && picture != "bitmap 16x16, 1 bit")
+          << picture;
+      EXPECT_EQ(FaceOf(control, "mask"), "bitmap 16x16, 1 bit");
+    }
+    EXPECT_EQ(buttons, 3);
+    EXPECT_TRUE(SaveFace(tabs, "AddinScenario-TabsButtonFace"));
+    // The maker's library was given the client's own Application, which it read late-bound.
+    EXPECT_NE(InitLine(kov::wintest::ReadAll(makerLog)).find("\tapplication 11.0.5608\t"),
+              std::string::npos)
+        << kov::wintest::ReadAll(makerLog);
 
     // Entering a folder the first time asks; "No" is written for that folder.
     EXPECT_TRUE(host.SwitchTo("Tasks"));

@@ -1,6 +1,6 @@
 // The command bars of the host reached by late binding, against fake host objects: what the
-// add-in's start-up does to a bar (a temporary button with caption, tag and state), finding it
-// again by caption and by tag, and the host's Click and OnUpdate arriving as our events.
+// add-in's start-up does to a bar (a temporary button with caption, tag, state and faces), finding
+// it again by caption and by tag, and the host's Click and OnUpdate arriving as our events.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "FakeAutomation.h"
+#include "PictureFace.h"
 #include "base/ComError.h"
+#include "win32/dialogs/PictureSource.h"
 #include "win32/host/DispatchCommandBars.h"
 
 namespace {
@@ -57,6 +59,15 @@ struct FakeBars {
       for (const char* number : {"state", "style", "priority"}) p[number] = 0;
       p["enabled"] = Variant(true);
       p["visible"] = Variant(true);
+      // A button's faces: picture objects, assigned by reference, and nothing else; none until
+      // one is set.
+      FakeAutomation::Of(control).byReference.insert({"picture", "mask"});
+      for (const char* face : {"picture", "mask"}) {
+        p[face] = Dispatch();
+        FakeAutomation::Of(control).puts[face] = [](const AutoValue& value) {
+          return kov::wintest::DescribeFace(value).starts_with("bitmap ");
+        };
+      }
       if (type == kov::host::msoControlPopup) {
         Dispatch inside = FakeAutomation::Make();
         FakeAutomation::Of(inside).properties["count"] = 0;
@@ -120,6 +131,63 @@ TEST_F(CommandBarsWine, AButtonAddedAtStartUpCarriesItsSettingsToTheHost) {
   menu->SetCaption("Kovelin");
   EXPECT_EQ(menu->Controls()->Count(), 0);
   EXPECT_EQ(bar->Controls()->Count(), 2);
+}
+
+// One picture, "FACE": a red square on white, 16 by 16, as a module's resources would give it.
+class FacePictures final : public kov::win32::PictureSource {
+ public:
+  FacePictures() {
+    HDC screen = GetDC(nullptr);
+    face_ = CreateCompatibleBitmap(screen, 16, 16);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, face_);
+    const RECT all{0, 0, 16, 16}, square{4, 4, 12, 12};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &square, red);
+    DeleteObject(red);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+  }
+  ~FacePictures() override { DeleteObject(face_); }
+  HBITMAP Bitmap(const std::string& name) const override {
+    return name == "FACE" ? face_ : nullptr;
+  }
+
+ private:
+  HBITMAP face_;
+};
+
+// The host takes a button's Picture and Mask as bitmap pictures, the mask of one bit a pixel:
+// white where the bar shows through, black where the face is drawn.
+TEST_F(CommandBarsWine, AButtonsFacesReachTheHostAsBitmapPictures) {
+  FacePictures pictures;
+  kov::win32::InstallButtonPictures(&pictures);
+  FakeBars fake;
+  auto controls = kov::win32::CommandBarsOver(fake.bars)->Item("Standard")->Controls();
+  auto button = controls->Add(kov::host::msoControlButton, true);
+  button->SetPicture("FACE");
+  button->SetMask("FACE");
+  // A picture the add-in does not have leaves the host's face as it is.
+  auto plain = controls->Add(kov::host::msoControlButton, true);
+  plain->SetPicture("NONE");
+  plain->SetMask("NONE");
+  kov::win32::InstallButtonPictures(nullptr);
+
+  const Dispatch& host = fake.added->at(0);
+  const std::string picture = kov::wintest::DescribeFace(Prop(host, "picture"));
+  EXPECT_TRUE(picture.starts_with("bitmap 16x16, ")) << picture;
+  EXPECT_NE(picture, "bitmap 16x16, 1 bit");
+  EXPECT_EQ(kov::wintest::FacePixel(Prop(host, "picture"), 8, 8), RGB(255, 0, 0));
+  EXPECT_EQ(kov::wintest::DescribeFace(Prop(host, "mask")), "bitmap 16x16, 1 bit");
+  EXPECT_EQ(kov::wintest::FacePixel(Prop(host, "mask"), 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(kov::wintest::FacePixel(Prop(host, "mask"), 8, 8), RGB(0, 0, 0));
+  EXPECT_EQ(button->Picture(), "FACE");
+
+  EXPECT_EQ(kov::wintest::DescribeFace(Prop(fake.added->at(1), "picture")), "no object");
+  EXPECT_EQ(kov::wintest::DescribeFace(Prop(fake.added->at(1), "mask")), "no object");
+  EXPECT_EQ(plain->Picture(), "NONE");
 }
 
 TEST_F(CommandBarsWine, TheHostsClickAndUpdateArriveAsOurEvents) {

@@ -2,6 +2,7 @@
 
 #include <oleauto.h>
 
+#include "PictureFace.h"
 #include "base/ComError.h"
 #include "base/Text.h"
 #include "host/CommandBars.h"
@@ -77,6 +78,17 @@ Dispatch MakeBar(const std::string& name, const List& all) {
     for (const char* number : {"state", "style", "priority"}) p[number] = 0;
     p["enabled"] = Variant(true);
     p["visible"] = Variant(true);
+    if (type == host::msoControlButton) {
+      // A button's faces are picture objects, assigned by reference; the host takes nothing else.
+      auto& f = FakeAutomation::Of(control);
+      f.byReference.insert({"picture", "mask"});
+      for (const char* face : {"picture", "mask"}) {
+        p[face] = Dispatch();
+        f.puts[face] = [](const AutoValue& value) {
+          return DescribeFace(value).starts_with("bitmap ");
+        };
+      }
+    }
     if (type == host::msoControlPopup) {
       Dispatch inside = MakeBar("", all);
       p["controls"] = FakeMailHost::Prop(inside, "controls");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FakeAutomation.h"
+#include "PictureFace.h"
 #include "base/ComError.h"
 #include "host/Application.h"
 #include "host/Cdo.h"
@@ -522,6 +523,20 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
     number("priority", &host::CommandBarControl::Priority, &host::CommandBarControl::SetPriority);
     number("state", &host::CommandBarControl::State, &host::CommandBarControl::SetState);
     number("style", &host::CommandBarControl::Style, &host::CommandBarControl::SetStyle);
+    // The host takes a button's faces as picture objects assigned by reference; the stand-in
+    // keeps a description of what it was handed, not the picture, and answers Nothing.
+    f.byReference.insert({"picture", "mask"});
+    for (const char* face : {"picture", "mask"}) {
+      f.methods[face] = [](Args&) { return AutoValue(Dispatch()); };
+    }
+    f.puts["picture"] = [c](const AutoValue& value) {
+      c->SetPicture(DescribeFace(value));
+      return false;
+    };
+    f.puts["mask"] = [c](const AutoValue& value) {
+      c->SetMask(DescribeFace(value));
+      return false;
+    };
     Property(
         f, "enabled", [c] { return Variant(c->Enabled()); },
         [c](const AutoValue& value) { c->SetEnabled(win32::AsBool(value)); });

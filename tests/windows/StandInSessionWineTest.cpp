@@ -147,7 +147,13 @@ TEST_F(StandInSessionWine, StartEnterFoldersTurnTabsOnOpenAWindowAndQuit) {
     const auto tabs = ControlByTag(*window, "KovelinEnable");
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->Caption(), "Tab&s");
+    // Its face arrived as a bitmap picture; the maker's library read the client's version
+    // through the Application it was given.
+    EXPECT_TRUE(tabs->Picture().starts_with("bitmap 16x16, ")) << tabs->Picture();
     EXPECT_NE(ReadAll(makerLog_).find("\tInit\t"), std::string::npos) << ReadAll(makerLog_);
+    EXPECT_NE(ReadAll(makerLog_).find("\tapplication " + standIn_.Application()->Version() + "\t"),
+              std::string::npos)
+        << ReadAll(makerLog_);
     // The About menu item's click reaches the add-in, which shows the maker's About box.
     const auto about = ControlByTag(*window, "About &Kovelin Organizer");
     ASSERT_NE(about, nullptr);

@@ -19,6 +19,7 @@
 #include "win32/Win32Services.h"
 #include "win32/dialogs/ResourcePictures.h"
 #include "win32/dialogs/Win32ModalDriver.h"
+#include "win32/host/DispatchCommandBars.h"
 #include "win32/host/DispatchHost.h"
 
 namespace kov::win32 {
@@ -147,6 +148,8 @@ struct Runtime {
     MessageLoop::Install(&loop);
     // The add-in's windows are real dialogs a person answers.
     forms::InstallModalDriver(&person);
+    // The command-bar buttons show the add-in's own pictures.
+    InstallButtonPictures(&pictures);
     installed = std::make_unique<ScopedProcessState>(state);
   }
 };

@@ -4,11 +4,19 @@
 
 #include "base/ComError.h"
 #include "base/Text.h"
+#include "win32/dialogs/PictureSource.h"
+#include "win32/host/ButtonFaces.h"
 #include "win32/host/DispatchValues.h"
 #include "win32/host/EventSink.h"
 
 namespace kov::win32 {
 namespace {
+
+const PictureSource* gPictures = nullptr;
+
+HBITMAP BitmapOf(const std::string& name) {
+  return gPictures != nullptr ? gPictures->Bitmap(name) : nullptr;
+}
 
 class Controls;
 
@@ -56,14 +64,24 @@ class Control final : public host::CommandBarControl {
   void SetState(int32_t state) override { control_.Put("State", state); }
   int32_t Style() const override { return AsLong(control_.Call("Style")); }
   void SetStyle(int32_t style) override { control_.Put("Style", style); }
-  // The button images are bitmaps the DLL will carry as resources; until it does, the names are
-  // kept and the host's default image shows.
-  void SetPicture(const std::string& picture) override { picture_ = picture; }
-  void SetMask(const std::string& mask) override { mask_ = mask; }
+  // The host takes both faces as picture objects, assigned by reference (a Set in the host's
+  // terms); the names are kept for reading back.
+  void SetPicture(const std::string& picture) override {
+    PutFace("Picture", PictureFace(BitmapOf(picture)));
+    picture_ = picture;
+  }
+  void SetMask(const std::string& mask) override {
+    PutFace("Mask", MaskFace(BitmapOf(mask)));
+    mask_ = mask;
+  }
   std::string Picture() const override { return picture_; }
   Ref<host::CommandBarControls> Controls() const override;
 
  private:
+  void PutFace(const char* property, const Dispatch& face) {
+    if (!face.IsNothing()) control_.Put(property, AutoValue(face));
+  }
+
   Dispatch control_;
   EventSink sink_;
   std::string picture_;
@@ -168,6 +186,8 @@ class Bars final : public host::CommandBars {
 };
 
 }  // namespace
+
+void InstallButtonPictures(const PictureSource* pictures) { gPictures = pictures; }
 
 Ref<host::CommandBars> CommandBarsOver(const Dispatch& bars) { return Bars::Over(bars); }
 

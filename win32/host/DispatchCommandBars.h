@@ -9,6 +9,13 @@
 
 namespace kov::win32 {
 
+class PictureSource;
+
+// Where the buttons' faces come from. A button's Picture and Mask are named by their pictures;
+// the host is handed picture objects made from this source's bitmaps. Until one is installed, and
+// for a name it has no picture of, the host keeps the button's face as it is.
+void InstallButtonPictures(const PictureSource* pictures);
+
 // The explorer's CommandBars object. Raises 91 for an unset one.
 Ref<host::CommandBars> CommandBarsOver(const Dispatch& bars);
 

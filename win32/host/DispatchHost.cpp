@@ -431,6 +431,8 @@ class Application final : public host::Application, public HostObject {
     }
   }
   std::string Version() const override { return AsText(object_.Call("Version")); }
+  // The client's own IDispatch, the one it handed to OnConnection; valid while this wrapper lives.
+  void* HostInterface() const override { return object_.Get(); }
   Ref<host::NameSpace> GetNamespace(const std::string& type) const override {
     return Ref<host::NameSpace>(Wrap<NameSpace>(ObjectOf(object_.Call("GetNamespace", {type}))));
   }
