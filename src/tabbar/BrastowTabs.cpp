@@ -73,6 +73,7 @@ BrastowTabs::BrastowTabs() {
   picMNU_->Width = 16;
   picMNU_->Height = 16;
   picMNU_->Picture = "FOLDERS_MENU";
+  picMNU_->Click = Guarded("BrastowTabs.picMNU_Click", [this] { picMNU_Click(); });
   tmrChageView_.SetInterval(100);
   tmrChageView_.SetEnabled(false);
   tmrChageView_.OnTimer =

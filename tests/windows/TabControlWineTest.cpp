@@ -187,6 +187,15 @@ TEST_F(TabControlWine, TheControlInThePageDrawsTheBarsPlacesTheViewAndAClickFilt
   EXPECT_NE(items.find("&Manage this Tab Bar..."), std::string::npos) << items;
   EXPECT_NE(items.find("&Rename..."), std::string::npos) << items;
   EXPECT_NE(view->Filter().find("Carla Olsen"), std::string::npos) << view->Filter();
+  // A click on the folders-menu picture beside the show-all one opens the same menu without a
+  // tab's commands.
+  items.clear();
+  std::thread folders = kov::testing::PlayNextMenu(items);
+  Click(drawn, 28, 10);
+  client.PumpUntil([&] { return !items.empty(); });
+  folders.join();
+  EXPECT_NE(items.find("&Wizard to setup Tabs"), std::string::npos) << items;
+  EXPECT_EQ(items.find("&Rename..."), std::string::npos) << items;
 
   // The control's public methods called by name through its IDispatch, the view name passed by
   // value as late binding passes it: they reach the bars the explorer's wrapper holds. A view

@@ -265,6 +265,9 @@ class OptionsPageControl final : public WindowedControl, public OutlookPropertyP
   }
   void OnWindowDestroying() override { form_.reset(); }
   void OnActivated() override {
+    // A container that sites its controls before it has made their extended controls answers
+    // the page's parent only now.
+    if (pageSite_ == nullptr) FindPageSite();
     if (form_ == nullptr) ShowPage();
   }
   void OnClosed() override { ForgetPageSite(); }
@@ -311,8 +314,19 @@ class OptionsPageControl final : public WindowedControl, public OutlookPropertyP
     IOleClientSite* const site = ClientSite();
     if (site == nullptr || page_ == nullptr) return;
     OutlookPropertyPageSite* direct = nullptr;
-    if (SUCCEEDED(site->QueryInterface(kIidPropertyPageSite, reinterpret_cast<void**>(&direct))) &&
-        direct != nullptr) {
+    if (FAILED(site->QueryInterface(kIidPropertyPageSite, reinterpret_cast<void**>(&direct)))) {
+      direct = nullptr;
+      // A container may be the page's site itself.
+      IOleContainer* container = nullptr;
+      if (SUCCEEDED(site->GetContainer(&container)) && container != nullptr) {
+        if (FAILED(container->QueryInterface(kIidPropertyPageSite,
+                                             reinterpret_cast<void**>(&direct)))) {
+          direct = nullptr;
+        }
+        container->Release();
+      }
+    }
+    if (direct != nullptr) {
       pageSite_ = std::make_unique<PageSite>(direct);
       direct->Release();
     } else {

@@ -228,10 +228,11 @@ class TabsControl final : public DualControl<_BrastowTabs> {
     document->Release();
     tabs_ = logic_();
     if (tabs_ == nullptr) return;
+    // The page first, then the size: laying out places the page's view, which needs the page.
+    tabs_->PageLoaded(HtmlDocumentOver(page));
     RECT area{};
     GetClientRect(Window(), &area);
     tabs_->Resize(area.right, area.bottom);
-    tabs_->PageLoaded(HtmlDocumentOver(page));
     if (input_ != nullptr) input_->SetTabs(tabs_.get());
     SetTimer(Window(), kRepaintTimer, kRepaintMs, nullptr);
   }

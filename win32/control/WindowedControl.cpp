@@ -1,5 +1,7 @@
 #include "win32/control/WindowedControl.h"
 
+#include <algorithm>
+
 #include <set>
 #include <string>
 
@@ -445,14 +447,36 @@ LRESULT CALLBACK WindowedControl::WindowProc(HWND window, UINT message, WPARAM w
                                              LPARAM lParam) {
   try {
     auto* control = reinterpret_cast<WindowedControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    // What a message sets off (a folder reloaded from a dialog's loop) may make the container let
+    // go of the control: it stays alive until its handler is done.
+    struct Held {
+      WindowedControl* control;
+      ~Held() {
+        if (control != nullptr) control->Unknown()->Release();
+      }
+    } held{control};
+    if (control != nullptr) control->Unknown()->AddRef();
     switch (message) {
       case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
         if (control != nullptr) {
+          // Drawn off the screen and put there whole, so that a repaint never flickers.
           RECT area{};
           GetClientRect(window, &area);
-          control->Paint(dc, area);
+          HDC memory = CreateCompatibleDC(dc);
+          HBITMAP bitmap = CreateCompatibleBitmap(dc, std::max<LONG>(area.right, 1),
+                                                  std::max<LONG>(area.bottom, 1));
+          if (memory != nullptr && bitmap != nullptr) {
+            HGDIOBJ previous = SelectObject(memory, bitmap);
+            control->Paint(memory, area);
+            BitBlt(dc, 0, 0, area.right, area.bottom, memory, 0, 0, SRCCOPY);
+            SelectObject(memory, previous);
+          } else {
+            control->Paint(dc, area);
+          }
+          if (bitmap != nullptr) DeleteObject(bitmap);
+          if (memory != nullptr) DeleteDC(memory);
         }
         EndPaint(window, &paint);
         return 0;

@@ -90,7 +90,15 @@ int Win32ModalDriver::ModalDepth() { return tModalDepth; }
 HWND Win32ModalDriver::Owner() const {
   if (!open_.empty() && IsWindow(open_.back())) return open_.back();
   HWND owner = owner_ ? owner_() : nullptr;
-  if (owner == nullptr || !IsWindow(owner)) owner = GetActiveWindow();
+  // A modal window of the client is up over its explorer (a folder's Properties, whose page
+  // opened this): that window owns ours and is disabled while ours is up, or the person could
+  // close it under our feet.
+  const HWND active = GetActiveWindow();
+  if (owner != nullptr && IsWindow(owner) && IsWindowEnabled(owner) == FALSE && active != nullptr &&
+      active != owner && IsWindowEnabled(active) != FALSE) {
+    owner = active;
+  }
+  if (owner == nullptr || !IsWindow(owner)) owner = active;
   return owner;
 }
 
