@@ -48,6 +48,11 @@ class Items : public ComObject {
   virtual ItemPtr Item(int32_t index) const = 0;
   // Every item once, in the folder's order.
   virtual std::vector<ItemPtr> All() const = 0;
+  // Items.SetColumns: from now on the host answers only the named properties (a comma-separated
+  // list) of the items this collection gives, without opening each item, and reads every other
+  // property of them as empty. It refuses Categories, EntryID, Class and any property that is an
+  // object. A host that has no such cache is simply slower; its items read as before.
+  virtual void SetColumns(const std::string& /*columns*/) {}
   // Raised by the host while something holds this collection: an item was added to the
   // folder, changed, or removed from it. Many changes at once may raise fewer events.
   Event<ItemPtr> ItemAdd;

@@ -69,13 +69,15 @@ bool CWizardAppointment::PrepareField(forms::ProgressBar* progress,
     auto items = folder_->Items();
     const int32_t count = items->Count();
     if (count == 0) return false;
+    CacheColumns(*items, fields);
+    ItemFields texts(items, fields);
     steps.Start(count);
-    for (const auto& field : fields) {
+    for (size_t field = 0; field < fields.size(); ++field) {
       steps.Restart();
       for (int32_t index = 1; index <= count; ++index) {
         // An item that cannot give the field is logged and left out; the others still count.
         try {
-          std::string value = items->Item(index)->ItemProperty(field).ToString();
+          std::string value = texts.Text(index, field);
           std::string tooltip;
           AddResult(value, filterTemplate, 1, tooltip);
         } catch (...) {

@@ -80,12 +80,14 @@ bool CWizardContacts::PrepareField(forms::ProgressBar* progress, const std::stri
   } catch (...) {
     HandleError(G().gobjLib.get(), "CWizardContacts.PrepareField");
   }
+  CacheColumns(*items, fields);
+  ItemFields texts(items, fields);
   // Contacts that lack a field, or whose field cannot be read, are simply not counted for it.
-  for (const auto& field : fields) {
+  for (size_t field = 0; field < fields.size(); ++field) {
     steps.Restart();
     for (int32_t index = 1; index <= count; ++index) {
       try {
-        std::string value = items->Item(index)->ItemProperty(field).ToString();
+        std::string value = texts.Text(index, field);
         std::string tooltip;
         AddResult(value, filterTemplate, 1, tooltip);
       } catch (...) {

@@ -228,10 +228,12 @@ bool AddSubjectRows(CWizard& analyzer, const host::FolderPtr& folder, forms::Pro
   if (count == 0) return false;
   // Read once per analysis, not per item.
   const IgnoreList ignore = PrepareIgnoreList(IgnoreEntries(GetArrayWithWordForEliminate()));
+  CacheColumns(*items, fields);
+  const auto all = items->All();
   StartProgress(progress, count);
   for (const auto& field : fields) {
     if (progress != nullptr) progress->Value = 0;
-    for (const auto& item : items->All()) {
+    for (const auto& item : all) {
       int step = 4;
       try {
         const std::string subject = readSubject(*item, field);
@@ -323,6 +325,8 @@ bool CWizardMail::PrepareField(forms::ProgressBar* progress, const std::string& 
   if (count == 0) return false;
   const std::string separator = GetUserLocaleInfo(LOCALE_SLIST);
   const bool outlook2003 = G().gboolOutlook2003;
+  // The older host's sender comes from the whole item, which a cached collection does not give.
+  if (outlook2003) CacheColumns(*items, {valueField, tooltipField});
   StartProgress(progress, count + 1);
   for (const auto& item : items->All()) {
     std::string value;

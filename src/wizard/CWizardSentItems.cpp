@@ -62,10 +62,13 @@ bool CWizardSentItems::PrepareField(forms::ProgressBar* progress, const std::str
   if (count == 0) return false;
   const std::string separator = GetUserLocaleInfo(LOCALE_SLIST);
   const bool outlook2003 = G().gboolOutlook2003;
+  // The older host's recipients come from the whole item, which a cached collection does not give.
+  if (outlook2003) CacheColumns(*items, fields);
+  const auto all = items->All();
   if (progress != nullptr) progress->Max = count;
   for (const auto& field : fields) {
     if (progress != nullptr) progress->Value = 0;
-    for (const auto& item : items->All()) {
+    for (const auto& item : all) {
       std::string value;
       bool read = true;
       try {

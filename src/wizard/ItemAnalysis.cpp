@@ -69,6 +69,45 @@ bool AnalysisProgress::Advance() {
   return StepProgress(bar_, analyzer_);
 }
 
+void CacheColumns(host::Items& items, const std::vector<std::string>& fields) {
+  std::string columns;
+  for (const auto& field : fields) columns += (columns.empty() ? "" : ",") + field;
+  try {
+    items.SetColumns(columns);
+  } catch (...) {
+    // An older host, or a property it will not cache: every item is opened, as without the cache.
+  }
+}
+
+ItemFields::ItemFields(Ref<host::Items> items, std::vector<std::string> fields)
+    : items_(std::move(items)), fields_(std::move(fields)) {}
+
+std::string ItemFields::Text(int32_t index, size_t field) {
+  if (fields_.size() == 1) return items_->Item(index)->ItemProperty(fields_[0]).ToString();
+  const size_t at = static_cast<size_t>(index - 1);
+  if (reads_.size() <= at) reads_.resize(at + 1);
+  std::vector<Read>& reads = reads_[at];
+  if (reads.empty()) {
+    reads.resize(fields_.size());
+    try {
+      const auto item = items_->Item(index);
+      for (size_t i = 0; i < fields_.size(); ++i) {
+        try {
+          reads[i].text = item->ItemProperty(fields_[i]).ToString();
+        } catch (...) {
+          reads[i].failure = std::current_exception();
+        }
+      }
+    } catch (...) {
+      for (auto& read : reads) read.failure = std::current_exception();
+    }
+  }
+  Read read = std::move(reads.at(field));
+  if (field + 1 == fields_.size()) std::vector<Read>().swap(reads);
+  if (read.failure) std::rethrow_exception(read.failure);
+  return read.text;
+}
+
 namespace {
 
 void AddCounted(CWizard& analyzer, std::string value, const std::string& filterTemplate) {
@@ -115,12 +154,13 @@ bool PrepareCategoryValues(CWizard& analyzer, const host::FolderPtr& folder,
     const int32_t count = items->Count();
     if (count == 0) return false;
     const std::string separator = GetUserLocaleInfo(LOCALE_SLIST);
+    ItemFields texts(items, fields);
     progress.Start(count);
-    for (const auto& field : fields) {
+    for (size_t field = 0; field < fields.size(); ++field) {
       progress.Restart();
       for (int32_t index = 1; index <= count; ++index) {
         try {
-          const std::string text = items->Item(index)->ItemProperty(field).ToString();
+          const std::string text = texts.Text(index, field);
           for (const auto& part : Split(text, separator)) {
             AddCounted(analyzer, Trim(part), filterTemplate);
           }

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "host/Folder.h"
+#include "host/Items.h"
 #include "wizard/CWizard.h"
 
 namespace kov {
@@ -49,6 +51,36 @@ class AnalysisProgress {
   const CWizard& analyzer_;
   int32_t max_ = 0;
   int32_t value_ = 0;
+};
+
+// Every host read of an item is a call into the mail client, and opens the item unless the
+// collection caches the property: a loop tells the host the properties it reads before it starts,
+// and reads each once per item.
+
+// Items.SetColumns with `fields`, the properties a loop reads by name. Only for properties the
+// host can cache: never Categories, nor an object such as an item's links. A host that refuses is
+// only slower, so a refusal is no failure of the analysis.
+void CacheColumns(host::Items& items, const std::vector<std::string>& fields);
+
+// The texts of several fields of each item, read together on the first pass over the items and
+// handed out pass by pass: a loop over fields then items reads every item once, not once per
+// field. What a read raised is raised again when its text is asked for, so a pass meets it where
+// it would have met the read.
+class ItemFields {
+ public:
+  ItemFields(Ref<host::Items> items, std::vector<std::string> fields);
+  // Field `field` (its position in the list) of item `index` (1-based). The last field of an item
+  // is asked for last; the item's texts go then.
+  std::string Text(int32_t index, size_t field);
+
+ private:
+  struct Read {
+    std::string text;
+    std::exception_ptr failure;
+  };
+  Ref<host::Items> items_;
+  std::vector<std::string> fields_;
+  std::vector<std::vector<Read>> reads_;  // by item, filled on the first pass
 };
 
 // One row per contact linked to an item, counted once per item that links it; other links are

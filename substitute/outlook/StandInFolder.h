@@ -34,10 +34,14 @@ class StandInItems : public host::Items {
   int32_t Count() const override { return static_cast<int32_t>(folder_->items.size()); }
   host::ItemPtr Item(int32_t index) const override;
   std::vector<host::ItemPtr> All() const override;
+  // Remembered only: the stand-in's items read every property as cheaply as a cached one.
+  void SetColumns(const std::string& columns) override { columns_ = columns; }
+  const std::string& Columns() const { return columns_; }
 
  private:
   WorldPtr world_;
   FolderData* folder_;
+  std::string columns_;
 };
 
 class StandInView : public host::View {

@@ -359,6 +359,12 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
                                           {L"ItemRemove", kItemRemove, {}}});
     auto& f = FakeAutomation::Of(made);
     CollectionOf(f, items, face);
+    f.methods["setcolumns"] = [this, i](Args& args) {
+      calls_.SetColumns(TextArg(args, 0));
+      i->SetColumns(TextArg(args, 0));
+      return AutoValue();
+    };
+    calls_.Count(f, "Items", nullptr, "item", "Items.Item");
     const int add = i->ItemAdd.Connect(
         [&f, face](const host::ItemPtr& item) { FireObjects(f, kItemAdd, {face(item)}); });
     const int change = i->ItemChange.Connect(
@@ -421,6 +427,10 @@ Dispatch StandInAutomation::Build(const host::ObjectPtr& object) {
       };
       return properties;
     });
+    // Any other name reads the property of that name, as the host's items have one member per
+    // built-in property.
+    f.anyProperty = [item](const std::string& name) { return AutoValue(item->ItemProperty(name)); };
+    calls_.Count(f, "Item", "Item part");
     return made;
   }
 

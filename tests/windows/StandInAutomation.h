@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "HostCalls.h"
 #include "host/ComObject.h"
 #include "win32/host/Dispatch.h"
 
@@ -39,6 +40,8 @@ class StandInAutomation {
   bool AnyListened() const;
   // An opaque object's automation object; Nothing for anything else.
   static win32::Dispatch ForeignOf(const host::ObjectPtr& object);
+  // The calls made into folders' items since the last Clear.
+  HostCalls& Calls() { return calls_; }
 
  private:
   win32::Dispatch Build(const host::ObjectPtr& object);
@@ -49,6 +52,7 @@ class StandInAutomation {
   std::map<const host::ComObject*, win32::Dispatch> faces_;
   std::map<IDispatch*, host::ObjectPtr> objects_;
   std::vector<std::function<void()>> disconnects_;
+  HostCalls calls_;
 };
 
 }  // namespace kov::wintest

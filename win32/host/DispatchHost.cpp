@@ -114,10 +114,17 @@ class Item final : public host::Item, public HostObject {
     }
     return all;
   }
+  // A built-in property by its own name is one call, and the only read an item given out under
+  // Items.SetColumns answers from the cache; going through ItemProperties costs three. A name the
+  // item does not know as a member (a user-defined property) takes the long way.
   Variant ItemProperty(const std::string& name) const override {
-    const Dispatch property =
-        ObjectOf(ObjectOf(object_.Call("ItemProperties")).Call("Item", {name}));
-    return property.Call("Value").AsVariant();
+    try {
+      return object_.Call(name).AsVariant();
+    } catch (const ComError&) {
+      const Dispatch property =
+          ObjectOf(ObjectOf(object_.Call("ItemProperties")).Call("Item", {name}));
+      return property.Call("Value").AsVariant();
+    }
   }
 };
 
@@ -142,6 +149,7 @@ class Items final : public host::Items, public HostObject {
     return host::ItemPtr(Wrap<win32::Item>(ObjectOf(object_.Call("Item", {index}))));
   }
   std::vector<host::ItemPtr> All() const override { return EachOf<host::ItemPtr>(*this); }
+  void SetColumns(const std::string& columns) override { object_.Call("SetColumns", {columns}); }
 
   void Made(std::weak_ptr<const void> self) override { sink_.HoldWhileRaising(std::move(self)); }
 
