@@ -17,9 +17,9 @@
 
 #include "MailClient.h"
 #include "MailWindow.h"
+#include "PlayedSession.h"
 #include "PropertiesDialog.h"
 #include "ScriptedPerson.h"
-#include "StandInSession.h"
 #include "WindowRobot.h"
 #include "host/HtmlDocument.h"
 #include "host/ViewControl.h"
@@ -55,20 +55,9 @@ void ClickAt(HWND window, int x, int y, WPARAM keys = 0) {
 
 int Pixels(const std::string& text) { return std::atoi(text.c_str()); }
 
-class MailWindowWine : public kov::wintest::StandInSession {
+class MailWindowWine : public kov::wintest::PlayedSession {
  protected:
-  void SetUp() override {
-    StandInSession::SetUp();
-    if (HasFatalFailure()) return;
-    person_.emplace(kAnswers);
-  }
-  void TearDown() override {
-    if (person_) {
-      EXPECT_EQ(person_->Finish(), "");
-      if (HasFailure()) std::cout << "What the person saw:\n" << person_->Transcript();
-    }
-    StandInSession::TearDown();
-  }
+  MailWindowWine() : PlayedSession(kAnswers) {}
 
   // The view area the control gave the page's "DV" element: left, top, right, bottom.
   RECT ViewArea(const std::shared_ptr<kov::outlook::StandInExplorer>& explorer) {
@@ -94,8 +83,6 @@ class MailWindowWine : public kov::wintest::StandInSession {
     }
     return std::nullopt;
   }
-
-  std::optional<kov::testing::ScriptedPerson> person_;
 };
 
 std::vector<std::string> SubjectsOf(const std::vector<kov::host::ItemPtr>& items) {

@@ -9,8 +9,8 @@
 #include <olectl.h>
 #include <windows.h>
 
+#include "ControlInAWindow.h"
 #include "ControlSite.h"
-#include "SessionFiles.h"
 #include "win32/control/OutlookPropertyPage.h"
 
 namespace {
@@ -19,23 +19,9 @@ namespace {
 constexpr CLSID kOptionsClassId = {
     0x380e2030, 0x289d, 0x4eaf, {0xa5, 0x49, 0x47, 0xaf, 0x61, 0xf1, 0xb8, 0xf7}};
 
-class OptionsPageControlWine : public ::testing::Test {
+class OptionsPageControlWine : public kov::wintest::ControlInAWindow {
  protected:
-  void SetUp() override {
-    OleInitialize(nullptr);
-    ASSERT_TRUE(dll_.Loaded()) << dll_.Path();
-    ASSERT_EQ(dll_.Call("DllRegisterServer"), S_OK);
-    container_ = CreateWindowExW(0, L"STATIC", L"Container", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                 480, 400, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(container_, nullptr);
-  }
-  void TearDown() override {
-    DestroyWindow(container_);
-    dll_.Call("DllUnregisterServer");
-    OleUninitialize();
-  }
-  const kov::wintest::KovelinDll dll_;
-  HWND container_ = nullptr;
+  OptionsPageControlWine() : ControlInAWindow(400) {}
 };
 
 TEST_F(OptionsPageControlWine, AContainerSitesActivatesDrawsDrivesAndClosesItAndItLetsGoOfAll) {

@@ -19,8 +19,8 @@
 #include "ControlSite.h"
 #include "MailClient.h"
 #include "PageContainer.h"
+#include "PlayedSession.h"
 #include "ScriptedPerson.h"
-#include "StandInSession.h"
 #include "WindowRobot.h"
 #include "host/ViewControl.h"
 #include "win32/WideText.h"
@@ -86,21 +86,9 @@ void Click(HWND window, int x, int y, WPARAM keys = 0) {
   PostMessageW(window, WM_LBUTTONUP, keys, MAKELPARAM(x, y));
 }
 
-class TabControlWine : public kov::wintest::StandInSession {
+class TabControlWine : public kov::wintest::PlayedSession {
  protected:
-  void SetUp() override {
-    StandInSession::SetUp();
-    if (HasFatalFailure()) return;
-    person_.emplace(kAnswers);
-  }
-  void TearDown() override {
-    if (person_) {
-      EXPECT_EQ(person_->Finish(), "");
-      if (HasFailure()) std::cout << "What the person saw:\n" << person_->Transcript();
-    }
-    StandInSession::TearDown();
-  }
-  std::optional<kov::testing::ScriptedPerson> person_;
+  TabControlWine() : PlayedSession(kAnswers) {}
 };
 
 TEST_F(TabControlWine, TheControlInThePageDrawsTheBarsPlacesTheViewAndAClickFiltersIt) {

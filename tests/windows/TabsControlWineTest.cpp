@@ -7,8 +7,8 @@
 #include <olectl.h>
 #include <windows.h>
 
+#include "ControlInAWindow.h"
 #include "ControlSite.h"
-#include "SessionFiles.h"
 
 namespace {
 
@@ -16,23 +16,9 @@ namespace {
 constexpr CLSID kTabsClassId = {
     0x17ea5145, 0xa19b, 0x4481, {0x9e, 0x30, 0x18, 0x6e, 0x57, 0x14, 0xb8, 0x56}};
 
-class TabsControlWine : public ::testing::Test {
+class TabsControlWine : public kov::wintest::ControlInAWindow {
  protected:
-  void SetUp() override {
-    OleInitialize(nullptr);
-    ASSERT_TRUE(dll_.Loaded()) << dll_.Path();
-    ASSERT_EQ(dll_.Call("DllRegisterServer"), S_OK);
-    container_ = CreateWindowExW(0, L"STATIC", L"Container", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                 480, 320, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(container_, nullptr);
-  }
-  void TearDown() override {
-    DestroyWindow(container_);
-    dll_.Call("DllUnregisterServer");
-    OleUninitialize();
-  }
-  const kov::wintest::KovelinDll dll_;
-  HWND container_ = nullptr;
+  TabsControlWine() : ControlInAWindow(320) {}
 };
 
 TEST_F(TabsControlWine, AContainerSitesActivatesDrawsAndClosesItAndItLetsGoOfEverything) {
