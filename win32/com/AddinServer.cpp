@@ -126,25 +126,13 @@ class Connection final : public WithoutTypeInfo<IExtensibility2>, private Counte
 
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
                                           DISPID* ids) override {
-    if (names == nullptr || ids == nullptr) return E_POINTER;
-    static const struct {
-      const wchar_t* name;
-      DISPID id;
-    } kMembers[] = {{L"OnConnection", kDispOnConnection},
-                    {L"OnDisconnection", kDispOnDisconnection},
-                    {L"OnAddInsUpdate", kDispOnAddInsUpdate},
-                    {L"OnStartupComplete", kDispOnStartupComplete},
-                    {L"OnBeginShutdown", kDispOnBeginShutdown},
-                    {L"CreateTimerTerminate", kDispCreateTimerTerminate}};
-    HRESULT result = S_OK;
-    for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-    if (count == 0) return S_OK;
-    for (const auto& member : kMembers) {
-      if (names[0] != nullptr && _wcsicmp(names[0], member.name) == 0) ids[0] = member.id;
-    }
-    // The methods' arguments are positional only.
-    if (ids[0] == DISPID_UNKNOWN || count > 1) result = DISP_E_UNKNOWNNAME;
-    return result;
+    static const NamedMember kMembers[] = {{L"OnConnection", kDispOnConnection},
+                                           {L"OnDisconnection", kDispOnDisconnection},
+                                           {L"OnAddInsUpdate", kDispOnAddInsUpdate},
+                                           {L"OnStartupComplete", kDispOnStartupComplete},
+                                           {L"OnBeginShutdown", kDispOnBeginShutdown},
+                                           {L"CreateTimerTerminate", kDispCreateTimerTerminate}};
+    return IdsOfNames(kMembers, names, count, ids);
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
                                    VARIANT* result, EXCEPINFO* info, UINT*) override {

@@ -13,6 +13,7 @@
 #include "win32/dialogs/ResourcePictures.h"
 #include "win32/host/DispatchHost.h"
 #include "win32/host/VariantBridge.h"
+#include "win32/host/WithoutTypeInfo.h"
 
 namespace kov::win32 {
 namespace {
@@ -94,20 +95,11 @@ class OptionsPageControl final : public WindowedControl, public OutlookPropertyP
   // IDispatch: the page's Name, Folder (set by reference), Apply and Dirty, bound by name.
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
                                           DISPID* ids) override {
-    if (names == nullptr || ids == nullptr) return E_POINTER;
-    static const struct {
-      const wchar_t* name;
-      DISPID id;
-    } kMembers[] = {{L"Name", kDispName},
-                    {L"Folder", kDispFolder},
-                    {L"Apply", kDispApply},
-                    {L"Dirty", kDispDirty}};
-    for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-    if (count == 0) return S_OK;
-    for (const auto& member : kMembers) {
-      if (names[0] != nullptr && _wcsicmp(names[0], member.name) == 0) ids[0] = member.id;
-    }
-    return ids[0] == DISPID_UNKNOWN || count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+    static const NamedMember kMembers[] = {{L"Name", kDispName},
+                                           {L"Folder", kDispFolder},
+                                           {L"Apply", kDispApply},
+                                           {L"Dirty", kDispDirty}};
+    return IdsOfNames(kMembers, names, count, ids);
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
                                    VARIANT* result, EXCEPINFO* info, UINT*) override {
